@@ -305,7 +305,7 @@ void step_over_subroutine(RunContext& run, std::u16string_view parameters) {
 void control_flow(RunContext& run, ScriptExtensions& extensions, LoopLine line) {
   if (line.code == u"GOT"_code) jump_to_label(run, line.parameters);
   if (line.code == u"UNT"_code) until(run, line.parameters);
-  if (line.code == u"DIA"_code) run.next_line = extensions.consume_dialog_block(run.lines, run.next_line);
+  if (line.code == u"DIA"_code) extensions.consume_dialog_block(run, line.parameters);
   if (line.code == u"IFW"_code || line.code == u"IFE"_code || line.code == u"IFD"_code || line.code == u"IFC"_code) {
     rewrite_one_line_test(run, extensions, line);
   }
@@ -347,7 +347,7 @@ void step_delay(RunContext& run) {
 }
 
 void finish_run(RunContext& run, ScriptExtensions& extensions) {
-  extensions.release_run_resources();
+  extensions.release_run_resources(run);
   write_log_entry(run, u"Finished Macro : " + run.log_name);
   run.lines.clear();
   run.macro_result = run.resolve(u"%MACRO_RESULT%");

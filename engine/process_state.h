@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace dorovev {
 
@@ -20,6 +22,10 @@ struct ProcessState {
   bool vbscript_available = false;
   // The loaded text-capture library (a module handle), null when none is loaded.
   void* text_capture_library = nullptr;
+  // What the objects of custom dialogs report as the user changes them: one entry
+  // "<dialog name>:<object name>" per change, oldest first, duplicates kept. Nested runs
+  // share it; DIALOG_CHANGE events consume it, and a run's end removes its dialogs' entries.
+  std::vector<std::u16string> dialog_changes;
 };
 
 }  // namespace dorovev

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,14 @@ namespace dorovev {
 
 class CommandTable;
 class ScriptExtensions;
+
+// A table that a subsystem above the interpreter keeps for one run (its custom dialogs,
+// sessions, connections). The run owns it, so a nested run has tables of its own; the
+// subsystem empties it in the finishing steps.
+class RunTable {
+ public:
+  virtual ~RunTable() = default;
+};
 
 // Everything that belongs to one run. A nested run has a context of its own and shares
 // only the process state with its caller.
@@ -55,6 +64,16 @@ class RunContext final : public CommandServices {
   std::vector<SubroutineCall> subroutines;
   bool in_event_handler = false;
   bool event_handler_returned = false;
+
+  // The run's table of kind T, made on first use.
+  template <typename T>
+  T& table() {
+    for (const std::unique_ptr<RunTable>& held : tables_) {
+      if (T* found = dynamic_cast<T*>(held.get())) return *found;
+    }
+    tables_.push_back(std::make_unique<T>());
+    return static_cast<T&>(*tables_.back());
+  }
 
   // What `%MACRO_RESULT%` resolved to when the run finished.
   Text macro_result;
@@ -92,6 +111,7 @@ class RunContext final : public CommandServices {
 
  private:
   Expressions expressions_{*this};
+  std::vector<std::unique_ptr<RunTable>> tables_;
 };
 
 // Message texts shown to the person are looked up in the message catalogue first; the

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/line_list.h"
@@ -31,9 +33,14 @@ class ScriptExtensions {
   // a line whose command name is a declared imported DLL function runs as that call.
   virtual void offer_imported_function_call(std::u16string_view /*line*/) {}
 
-  // A line with code DIA: the dialog builder takes the lines from `after` up to the
-  // matching dialog end. Returns the index of the line to run next.
-  virtual std::size_t consume_dialog_block(const LineList& /*lines*/, std::size_t after) { return after; }
+  // A line with code DIA and its parameter text: the dialog builder reads the lines after
+  // it up to the matching dialog end, moving the run's line pointer past each line it reads.
+  virtual void consume_dialog_block(RunContext& /*run*/, std::u16string_view /*parameters*/) {}
+  // The current action of the run's first custom dialog whose name equals `name`, ignoring
+  // case; nothing when the run has no such dialog.
+  virtual std::optional<std::u16string> dialog_action(RunContext& /*run*/, std::u16string_view /*name*/) {
+    return std::nullopt;
+  }
 
   // A line with code VBS: the lines up to VBEND are one VBScript source for the script
   // host. Returns the index of the line to run next.
@@ -49,7 +56,7 @@ class ScriptExtensions {
 
   // The end of a run: keys, dialogs, DLLs, sessions and connections that belong to the
   // run are released here by the subsystems that made them.
-  virtual void release_run_resources() {}
+  virtual void release_run_resources(RunContext& /*run*/) {}
 };
 
 }  // namespace dorovev

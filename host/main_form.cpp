@@ -10,6 +10,7 @@
 #include "container/compile_options.h"
 #include "host/resources/resource_ids.h"
 #include "platform/win32/wide.h"
+#include "ui/window_layer.h"
 
 namespace dorovev::host {
 namespace {
@@ -86,6 +87,7 @@ MainForm::MainForm(HINSTANCE instance, ProcessState& process, win32::Win32Platfo
     ::RegisterHotKey(window_, stop_key_, MOD_SHIFT, VK_ESCAPE);  // a key taken by another program stays theirs
   }
   platform_.use_idle_counters(&counters_);
+  ui::set_owner_window(window_);
   // Stopped until a run starts: a run clears the request when it begins.
   stop();
 }
@@ -102,6 +104,7 @@ MainForm::~MainForm() {
     NOTIFYICONDATAW data = tray_icon_data(window_);
     ::Shell_NotifyIconW(NIM_DELETE, &data);
   }
+  ui::set_owner_window(nullptr);
   ::DestroyWindow(window_);
   if (custom_icon_) ::DestroyIcon(custom_icon_);
   current = nullptr;

@@ -43,7 +43,7 @@ class HostExtensions final : public ScriptExtensions {
     return file_changed_test(run, parameters);
   }
 
-  void release_run_resources() override {
+  void release_run_resources(RunContext& /*run*/) override {
     release_modifier_keys();
     if (loaded_by_run_.empty()) return;
     const HMODULE loaded = loaded_by_run_.back();

@@ -47,7 +47,39 @@ struct KernelHandleTraits {
   static void close(Value value) noexcept { ::CloseHandle(value); }
 };
 
+// Fonts, brushes, bitmaps: anything DeleteObject releases.
+template <typename Object>
+struct GdiObjectTraits {
+  using Value = Object;
+  static Value invalid() noexcept { return nullptr; }
+  static void close(Value value) noexcept { ::DeleteObject(value); }
+};
+
+struct IconTraits {
+  using Value = HICON;
+  static Value invalid() noexcept { return nullptr; }
+  static void close(Value value) noexcept { ::DestroyIcon(value); }
+};
+
+struct MenuTraits {
+  using Value = HMENU;
+  static Value invalid() noexcept { return nullptr; }
+  static void close(Value value) noexcept { ::DestroyMenu(value); }
+};
+
+struct WindowTraits {
+  using Value = HWND;
+  static Value invalid() noexcept { return nullptr; }
+  static void close(Value value) noexcept { ::DestroyWindow(value); }
+};
+
 using UniqueFileHandle = UniqueResource<FileHandleTraits>;
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
+using UniqueFont = UniqueResource<GdiObjectTraits<HFONT>>;
+using UniqueBrush = UniqueResource<GdiObjectTraits<HBRUSH>>;
+using UniqueBitmap = UniqueResource<GdiObjectTraits<HBITMAP>>;
+using UniqueIcon = UniqueResource<IconTraits>;
+using UniqueMenu = UniqueResource<MenuTraits>;
+using UniqueWindow = UniqueResource<WindowTraits>;
 
 }  // namespace dorovev::win32

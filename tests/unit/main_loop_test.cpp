@@ -50,7 +50,7 @@ struct FakeTests : ScriptExtensions {
   bool window_exists(RunContext&, std::u16string_view) override { return window; }
   bool file_exists(std::u16string_view) override { return file; }
   bool file_changed(RunContext&, std::u16string_view) override { return changed; }
-  void release_run_resources() override { ++releases; }
+  void release_run_resources(RunContext& /*run*/) override { ++releases; }
 };
 
 class MainLoopTest : public ::testing::Test {
