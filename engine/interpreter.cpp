@@ -4,6 +4,7 @@
 #include "engine/clock_commands.h"
 #include "engine/crypt_command.h"
 #include "engine/dispatcher_commands.h"
+#include "engine/events.h"
 #include "engine/macro_command.h"
 #include "engine/main_loop.h"
 #include "engine/run_context.h"
@@ -18,6 +19,7 @@ void register_core_commands(CommandTable& table) {
   register_macro_command(table);
   register_clock_commands(table);
   register_crypt_command(table);
+  register_event_commands(table);
 }
 
 void run_loaded_script(RunContext& run, const CommandTable& commands, ScriptExtensions& extensions,

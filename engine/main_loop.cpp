@@ -11,6 +11,7 @@
 
 #include "engine/dispatch.h"
 #include "engine/dispatcher_commands.h"
+#include "engine/events.h"
 #include "engine/line_search.h"
 #include "engine/line_shapes.h"
 #include "engine/pumped_wait.h"
@@ -346,6 +347,22 @@ void step_delay(RunContext& run) {
   if (delay > 0) pumped_wait(run, static_cast<std::uint64_t>(delay));
 }
 
+// Before a line runs: a handler whose event fired is called in its place, and the line
+// runs once the handler has returned. Nothing is polled while a handler runs, nor on the
+// line right after one returned.
+void poll_event_handlers(RunContext& run, ScriptExtensions& extensions) {
+  if (run.event_handler_returned) {
+    run.event_handler_returned = false;
+    return;
+  }
+  if (run.in_event_handler || run.events.empty()) return;
+  const std::optional<Text> handler = poll_events(run, extensions);
+  if (!handler) return;
+  run.current_line = Text(join({u"Gosub>", handler->view()}));
+  --run.next_line;
+  run.in_event_handler = true;
+}
+
 void finish_run(RunContext& run, ScriptExtensions& extensions) {
   extensions.release_run_resources(run);
   write_log_entry(run, u"Finished Macro : " + run.log_name);
@@ -356,6 +373,7 @@ void finish_run(RunContext& run, ScriptExtensions& extensions) {
 }  // namespace
 
 void run_main_loop(RunContext& run, const CommandTable& commands, ScriptExtensions& extensions) {
+  run.last_foreground = extensions.foreground_window().window;
   while (run.next_line < run.lines.size() && !run.process.stop_requested) {
     run.platform.yield_between_lines();
     run.current_line = run.lines[run.next_line++];
@@ -363,6 +381,7 @@ void run_main_loop(RunContext& run, const CommandTable& commands, ScriptExtensio
     if (run.process.stop_requested) continue;
 
     if (run.logging) log_before_line(run);
+    poll_event_handlers(run, extensions);
     step_delay(run);
     LineCursor cursor{run.lines, run.next_line};
     const Text current = run.current_line;

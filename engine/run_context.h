@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/events.h"
 #include "engine/line_analysis.h"
 #include "engine/line_list.h"
 #include "engine/line_search.h"
@@ -62,6 +63,10 @@ class RunContext final : public CommandServices {
     std::size_t return_line;
   };
   std::vector<SubroutineCall> subroutines;
+  // The event registrations in the order they were made, the foreground window as the
+  // last WINDOW_NEWACTIVE test saw it, and where a handler stands.
+  std::vector<EventRegistration> events;
+  std::uint64_t last_foreground = 0;
   bool in_event_handler = false;
   bool event_handler_returned = false;
 

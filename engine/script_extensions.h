@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,23 @@ class ScriptExtensions {
   virtual bool window_exists(RunContext& /*run*/, std::u16string_view /*subject*/) { return false; }
   virtual bool file_exists(std::u16string_view /*subject*/) { return false; }
   virtual bool file_changed(RunContext& /*run*/, std::u16string_view /*parameters*/) { return false; }
+
+  // What the event handlers watch. A window whose title matches under the window-matching
+  // type exists (with `foreign_only`, one that belongs to another process); the foreground
+  // window and whether it is this process's; a key is down now; the virtual key that the
+  // keyboard layout gives a character (the layout's whole answer; the caller takes the low
+  // byte). Until the window and key commands fill these in, nothing matches.
+  virtual bool window_matches(RunContext& /*run*/, std::u16string_view /*title*/, std::int32_t /*match_type*/,
+                              bool /*foreign_only*/) {
+    return false;
+  }
+  struct Foreground {
+    std::uint64_t window = 0;
+    bool own = false;
+  };
+  virtual Foreground foreground_window() { return {}; }
+  virtual bool key_is_down(std::int32_t /*virtual_key*/) { return false; }
+  virtual std::int32_t key_of_character(char16_t /*character*/) { return 0; }
 
   // The end of a run: keys, dialogs, DLLs, sessions and connections that belong to the
   // run are released here by the subsystems that made them.

@@ -43,6 +43,23 @@ class HostExtensions final : public ScriptExtensions {
     return file_changed_test(run, parameters);
   }
 
+  bool window_matches(RunContext& /*run*/, std::u16string_view title, std::int32_t match_type,
+                      bool foreign_only) override {
+    return window_matches_type(title, match_type, foreign_only);
+  }
+  Foreground foreground_window() override {
+    const HWND window = ::GetForegroundWindow();
+    DWORD process = 0;
+    const bool own = window && ::GetWindowThreadProcessId(window, &process) && process == ::GetCurrentProcessId();
+    return {static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window)), own};
+  }
+  // The key as it is now, wherever the keyboard focus is: a key held in another program
+  // counts, which the state of this thread's own queue would not show.
+  bool key_is_down(std::int32_t virtual_key) override { return (::GetAsyncKeyState(virtual_key) & 0x8000) != 0; }
+  std::int32_t key_of_character(char16_t character) override {
+    return static_cast<std::int32_t>(::VkKeyScanW(static_cast<wchar_t>(character)));
+  }
+
   void release_run_resources(RunContext& /*run*/) override {
     release_modifier_keys();
     if (loaded_by_run_.empty()) return;

@@ -37,6 +37,15 @@ bool any_window_matches(RunContext& run, std::u16string_view title) {
   return windows::find_window_title(title, windows::wf_type(run)).has_value();
 }
 
+bool window_matches_type(std::u16string_view title, std::int32_t match_type, bool foreign_only) {
+  const std::optional<windows::WindowMatch> match = windows::find_window_title(title, match_type);
+  if (!match) return false;
+  if (!foreign_only) return true;
+  const HWND window = match->exact ? match->exact : windows::find_window_handle(match->title, match_type);
+  DWORD process = 0;
+  return window && ::GetWindowThreadProcessId(window, &process) && process != ::GetCurrentProcessId();
+}
+
 namespace windows {
 
 CommaPieces::CommaPieces(std::u16string_view text) {

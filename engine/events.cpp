@@ -1,0 +1,133 @@
+// Event registrations and their poll.
+#include "engine/events.h"
+
+#include "engine/dispatch.h"
+#include "engine/run_context.h"
+#include "engine/script_extensions.h"
+#include "values/ascii.h"
+#include "values/comma_split.h"
+#include "values/number_readers.h"
+
+namespace dorovev {
+namespace {
+
+using namespace codes;
+
+// Virtual keys of the modifiers, as the system numbers them.
+constexpr std::int32_t kShiftKey = 0x10;
+constexpr std::int32_t kControlKey = 0x11;
+constexpr std::int32_t kAltKey = 0x12;
+constexpr std::int32_t kLeftWindowsKey = 0x5B;
+constexpr std::int32_t kRightWindowsKey = 0x5C;
+
+void on_event(RunContext& run, std::u16string_view parameters) {
+  // The first three commas separate the fields; the handler is all that follows the third.
+  const CommaSplit kind = split_at_first_comma(parameters);
+  const CommaSplit first = split_at_first_comma(kind.rest);
+  const CommaSplit second = split_at_first_comma(first.rest);
+  run.events.push_back({run.resolve(kind.first), run.resolve(first.first), run.resolve(second.first),
+                        run.resolve(second.rest)});
+}
+
+ModifierKeys modifier_keys(ScriptExtensions& extensions) {
+  ModifierKeys keys;
+  keys.shift = extensions.key_is_down(kShiftKey);
+  keys.control = extensions.key_is_down(kControlKey);
+  keys.alt = extensions.key_is_down(kAltKey);
+  keys.windows = extensions.key_is_down(kLeftWindowsKey) || extensions.key_is_down(kRightWindowsKey);
+  return keys;
+}
+
+// The first entry of the change list that names the dialog object, ignoring case.
+std::vector<std::u16string>::iterator find_change(std::vector<std::u16string>& changes,
+                                                  const EventRegistration& event) {
+  std::u16string wanted = to_upper_ascii(event.first.view());
+  wanted += u':';
+  wanted += to_upper_ascii(event.second.view());
+  for (auto entry = changes.begin(); entry != changes.end(); ++entry) {
+    if (to_upper_ascii(*entry) == wanted) return entry;
+  }
+  return changes.end();
+}
+
+bool fires(RunContext& run, ScriptExtensions& extensions, const EventRegistration& event) {
+  const std::u16string kind = to_upper_ascii(event.kind.view());
+  if (kind == u"DIALOG_CHANGE") {
+    std::vector<std::u16string>& changes = run.process.dialog_changes;
+    const auto entry = find_change(changes, event);
+    if (entry == changes.end()) return false;
+    changes.erase(entry);
+    return true;
+  }
+  if (kind == u"DIALOG_EVENT") {
+    const std::optional<std::u16string> action = extensions.dialog_action(run, event.first.view());
+    return action && *action == event.second.view();
+  }
+  if (kind == u"WINDOW_OPEN" || kind == u"WINDOW_NOTOPEN") {
+    const std::int32_t match_type = read_integer_or_zero(event.second.view());
+    const bool open = kind == u"WINDOW_OPEN";
+    return extensions.window_matches(run, event.first.view(), match_type, open) == open;
+  }
+  if (kind == u"FILE_EXISTS" || kind == u"FILE_NOTEXISTS") {
+    // An empty path matches nothing.
+    const bool exists = !event.first.empty() && extensions.file_exists(event.first.view());
+    return exists == (kind == u"FILE_EXISTS");
+  }
+  if (kind == u"WINDOW_NEWACTIVE") {
+    const ScriptExtensions::Foreground foreground = extensions.foreground_window();
+    const bool changed = foreground.window != run.last_foreground && !foreground.own;
+    run.last_foreground = foreground.window;
+    return changed;
+  }
+  if (kind == u"KEY_DOWN") {
+    const std::int32_t key = event_key_code(event.first.view(), extensions);
+    return key != 0 && extensions.key_is_down(key) &&
+           modifier_condition_holds(event.second.view(), modifier_keys(extensions));
+  }
+  return false;
+}
+
+}  // namespace
+
+std::int32_t event_key_code(std::u16string_view key, ScriptExtensions& extensions) {
+  if (key.size() == 1) return extensions.key_of_character(key.front()) & 0xFF;
+  if (key.size() > 2 && (key[0] == u'V' || key[0] == u'v') && (key[1] == u'K' || key[1] == u'k')) {
+    std::int32_t code = 0;
+    for (char16_t digit : key.substr(2)) {
+      if (digit < u'0' || digit > u'9') return 0;
+      code = code * 10 + (digit - u'0');
+      if (code > 0xFFFF) return 0;  // no key has such a number
+    }
+    return code;
+  }
+  return 0;
+}
+
+bool modifier_condition_holds(std::u16string_view code, const ModifierKeys& keys) noexcept {
+  if (code.size() != 1) return false;
+  switch (code.front()) {
+    case u'0': return !keys.shift && !keys.control && !keys.alt && !keys.windows;
+    case u'1': return keys.shift;
+    case u'2': return keys.control;
+    case u'3': return keys.alt;
+    case u'4': return keys.shift && keys.alt;
+    case u'5': return keys.control && keys.alt;
+    case u'6': return keys.shift && keys.control;
+    case u'7': return keys.shift && keys.control && keys.alt;
+    case u'8': return keys.windows;
+    default: return false;
+  }
+}
+
+void register_event_commands(CommandTable& table) { table.add(u"ONE"_code, on_event); }
+
+std::optional<Text> poll_events(RunContext& run, ScriptExtensions& extensions) {
+  std::optional<Text> handler;
+  for (const EventRegistration& event : run.events) {
+    if (fires(run, extensions, event)) handler = event.handler;
+    run.platform.process_messages();
+  }
+  return handler;
+}
+
+}  // namespace dorovev
