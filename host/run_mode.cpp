@@ -17,6 +17,7 @@
 #include "engine/script_extensions.h"
 #include "host/host_commands.h"
 #include "platform/win32/win32_platform.h"
+#include "ui/dialog_commands.h"
 
 namespace dorovev {
 namespace {
@@ -60,8 +61,16 @@ class HostExtensions final : public ScriptExtensions {
     return static_cast<std::int32_t>(::VkKeyScanW(static_cast<wchar_t>(character)));
   }
 
-  void release_run_resources(RunContext& /*run*/) override {
+  void consume_dialog_block(RunContext& run, std::u16string_view parameters) override {
+    ui::consume_dialog_block(run, parameters);
+  }
+  std::optional<std::u16string> dialog_action(RunContext& run, std::u16string_view name) override {
+    return ui::dialog_action(run, name);
+  }
+
+  void release_run_resources(RunContext& run) override {
     release_modifier_keys();
+    ui::release_run_dialogs(run);
     if (loaded_by_run_.empty()) return;
     const HMODULE loaded = loaded_by_run_.back();
     loaded_by_run_.pop_back();
@@ -90,6 +99,7 @@ int run_top_level(win32::Win32Platform& platform, ProcessState& process, LineLis
   register_mouse_commands(commands);
   register_lock_key_commands(commands);
   register_window_commands(commands);
+  ui::register_dialog_commands(commands);
   HostExtensions extensions(process);
   RunContext run(platform, process);
   run.lines = std::move(lines);

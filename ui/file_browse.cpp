@@ -1,0 +1,89 @@
+// File and folder choosers of browse buttons.
+#include "ui/file_browse.h"
+
+#include <windows.h>
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include <string>
+
+#include "ui/custom_dialog.h"
+
+namespace dorovev::ui {
+namespace {
+
+// "Text|*.txt|All|*.*" as the chooser takes it: pieces separated by NULs, two at the end.
+std::wstring filter_pieces(std::u16string_view filter) {
+  std::wstring pieces = wide_text(filter);
+  for (wchar_t& c : pieces) {
+    if (c == L'|') c = L'\0';
+  }
+  pieces.push_back(L'\0');
+  pieces.push_back(L'\0');
+  return pieces;
+}
+
+// The edit field of the button: its filter and its start text.
+DialogObject* linked_edit(CustomDialog& dialog, const DialogObject& button) {
+  for (const std::unique_ptr<DialogObject>& object : dialog.objects()) {
+    if (object->window == button.browse_edit) return object.get();
+  }
+  return nullptr;
+}
+
+bool choose_file(HWND owner, const DialogObject& edit, bool save, std::wstring& chosen) {
+  const std::u16string_view start = edit.browse_start;
+  const std::size_t comma = start.find(u',');
+  const std::wstring folder = wide_text(start.substr(0, comma));
+  std::wstring file(MAX_PATH * 4, L'\0');
+  if (comma != std::u16string_view::npos) {
+    const std::wstring name = wide_text(start.substr(comma + 1));
+    file.replace(0, std::min(name.size(), file.size() - 1), name.substr(0, file.size() - 1));
+  }
+  const std::wstring filter = filter_pieces(edit.filter);
+  OPENFILENAMEW choice{};
+  choice.lStructSize = sizeof(choice);
+  choice.hwndOwner = owner;
+  choice.lpstrFilter = filter.c_str();
+  choice.nFilterIndex = 1;
+  choice.lpstrFile = file.data();
+  choice.nMaxFile = static_cast<DWORD>(file.size());
+  choice.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  choice.Flags = save ? OFN_OVERWRITEPROMPT : 0;
+  const BOOL chose = save ? ::GetSaveFileNameW(&choice) : ::GetOpenFileNameW(&choice);
+  if (!chose) return false;
+  chosen.assign(file.c_str());
+  return true;
+}
+
+bool choose_folder(HWND owner, std::wstring& chosen) {
+  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  wchar_t title[] = L"Browse For Folder";
+  BROWSEINFOW browse{};
+  browse.hwndOwner = owner;
+  browse.lpszTitle = title;
+  browse.ulFlags = BIF_RETURNONLYFSDIRS;
+  bool chose = false;
+  if (PIDLIST_ABSOLUTE list = ::SHBrowseForFolderW(&browse)) {
+    wchar_t path[MAX_PATH] = {};
+    chose = ::SHGetPathFromIDListW(list, path) != FALSE;
+    if (chose) chosen = path;
+    ::CoTaskMemFree(list);
+  }
+  if (SUCCEEDED(com)) ::CoUninitialize();
+  return chose;
+}
+
+}  // namespace
+
+void run_file_browse(CustomDialog& dialog, DialogObject& button) {
+  DialogObject* edit = linked_edit(dialog, button);
+  if (!edit || !::IsWindow(edit->window)) return;
+  std::wstring chosen;
+  const bool chose = button.browse == BrowseMode::kFolder
+                         ? choose_folder(dialog.handle(), chosen)
+                         : choose_file(dialog.handle(), *edit, button.browse == BrowseMode::kSave, chosen);
+  if (chose) ::SetWindowTextW(edit->window, chosen.c_str());
+}
+
+}  // namespace dorovev::ui
