@@ -125,6 +125,14 @@ void CustomDialog::apply_fonts() {
   }
 }
 
+void CustomDialog::fit_scroll_bars() {
+  std::vector<HWND> filling;
+  for (const std::unique_ptr<DialogObject>& object : objects_) {
+    if (object->kind == ObjectKind::kTabBook && object->fill_client) filling.push_back(object->window);
+  }
+  scroll_.fit(handle(), filling);
+}
+
 void CustomDialog::set_dialog_colour(COLORREF colour) {
   dialog_brush_.reset(::CreateSolidBrush(colour));
   ::InvalidateRect(handle(), nullptr, TRUE);
@@ -285,7 +293,15 @@ LRESULT CustomDialog::on_message(UINT message, WPARAM w, LPARAM l) {
         return 1;
       }
       break;
-    case WM_SIZE: fit_tab_books(); break;
+    case WM_SIZE:
+      fit_tab_books();
+      fit_scroll_bars();
+      break;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+    case WM_MOUSEWHEEL:
+      if (scroll_.on_message(handle(), message, w)) return 0;
+      break;
     default: break;
   }
   return default_procedure(message, w, l);
@@ -296,6 +312,7 @@ void CustomDialog::on_dpi_changed(int dpi, const RECT& suggested) {
   // The base gives every direct child the new dialog font; objects with a font of their
   // own and the controls on tab pages are set again here.
   apply_fonts();
+  fit_scroll_bars();
 }
 
 }  // namespace dorovev::ui

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/win32/unique_handle.h"
+#include "ui/auto_scroll.h"
 #include "ui/window_layer.h"
 
 namespace dorovev {
@@ -130,6 +131,9 @@ class CustomDialog final : public Window {
   // Gives every object its own font, or the dialog's.
   void apply_fonts();
 
+  // Shows or hides the scroll bars for where the objects lie now.
+  void fit_scroll_bars();
+
  protected:
   LRESULT on_message(UINT message, WPARAM w, LPARAM l) override;
   void on_command(int id, int code, HWND control) override;
@@ -148,6 +152,7 @@ class CustomDialog final : public Window {
   std::map<int, std::int32_t> menu_numbers_;
   win32::UniqueBrush dialog_brush_;
   HWND tooltip_ = nullptr;  // owned by the dialog's window, which destroys it
+  AutoScroll scroll_;
   int next_id_ = 1000;
 };
 

@@ -56,7 +56,10 @@ WindowDialogBuilder::WindowDialogBuilder(RunContext& run, CustomDialog& dialog) 
   }
 }
 
-WindowDialogBuilder::~WindowDialogBuilder() { dialog_.updating = false; }
+WindowDialogBuilder::~WindowDialogBuilder() {
+  dialog_.updating = false;
+  dialog_.fit_scroll_bars();
+}
 
 void WindowDialogBuilder::place_window() {
   ::SetWindowPos(dialog_.handle(), nullptr, outer_.left, outer_.top, outer_.width, outer_.height,

@@ -93,6 +93,7 @@ void show(RunContext& run, std::u16string_view parameters) {
   const std::wstring caption = wide_text(run.resolve(dialog->caption_template).view());
   ::SetWindowTextW(dialog->handle(), caption.c_str());
   show_objects(run, *dialog);
+  dialog->fit_scroll_bars();
   if (!modal) {
     dialog->current_action.assign(1, u'0');  // (a plain literal trips a false -Wrestrict in GCC 12)
     ::ShowWindow(dialog->handle(), SW_SHOW);
@@ -157,13 +158,13 @@ void set_object_font(RunContext& run, std::u16string_view parameters) {
     const std::wstring face = wide_text(f[2]).substr(0, LF_FACESIZE - 1);
     std::copy(face.begin(), face.end(), font.lfFaceName);
     font.lfFaceName[face.size()] = L'\0';
-    font.lfHeight = -::MulDiv(size, dialog.dpi(), 72);
     if (style >= 1 && style <= 4) {
       font.lfWeight = style == 1 ? FW_BOLD : FW_NORMAL;
       font.lfItalic = style == 2;
       font.lfUnderline = style == 3;
       font.lfStrikeOut = style == 4;
     }
+    font.lfHeight = -::MulDiv(size, dialog.dpi(), 72);
     win32::UniqueFont made(::CreateFontIndirectW(&font));
     if (!made) return;
     ::SendMessageW(object.window, WM_SETFONT, reinterpret_cast<WPARAM>(made.get()), TRUE);
@@ -173,6 +174,7 @@ void set_object_font(RunContext& run, std::u16string_view parameters) {
     if (object.kind == ObjectKind::kLabel) dialog.fit_label(object);
     ::InvalidateRect(object.window, nullptr, TRUE);
   });
+  for (CustomDialog* dialog : run.table<DialogTable>().all_named(f[0])) dialog->fit_scroll_bars();
 }
 
 void set_object_colour(RunContext& run, std::u16string_view parameters) {
@@ -197,6 +199,7 @@ void set_object_visible(RunContext& run, std::u16string_view parameters) {
     ::ShowWindow(object.window, show);
     for (HWND radio : object.radio_buttons) ::ShowWindow(radio, show);
   });
+  for (CustomDialog* dialog : run.table<DialogTable>().all_named(f[0])) dialog->fit_scroll_bars();
 }
 
 void set_object_focus(RunContext& run, std::u16string_view parameters) {
