@@ -125,6 +125,21 @@ void CustomDialog::apply_fonts() {
   }
 }
 
+bool CustomDialog::set_object_font(DialogObject& object, const LOGFONTW& shape, int points) {
+  LOGFONTW wanted = shape;
+  wanted.lfHeight = -::MulDiv(points, dpi(), 72);
+  win32::UniqueFont made(::CreateFontIndirectW(&wanted));
+  if (!made) return false;
+  object.font_shape = shape;
+  object.font_points = points;
+  // The controls let go of the old font before it is deleted.
+  if (object.window) ::SendMessageW(object.window, WM_SETFONT, reinterpret_cast<WPARAM>(made.get()), TRUE);
+  for (HWND radio : object.radio_buttons) ::SendMessageW(radio, WM_SETFONT, reinterpret_cast<WPARAM>(made.get()), TRUE);
+  object.font = std::move(made);
+  if (object.kind == ObjectKind::kLabel) fit_label(object);
+  return true;
+}
+
 void CustomDialog::fit_scroll_bars() {
   std::vector<HWND> filling;
   for (const std::unique_ptr<DialogObject>& object : objects_) {
@@ -310,7 +325,10 @@ LRESULT CustomDialog::on_message(UINT message, WPARAM w, LPARAM l) {
 void CustomDialog::on_dpi_changed(int dpi, const RECT& suggested) {
   Window::on_dpi_changed(dpi, suggested);
   // The base gives every direct child the new dialog font; objects with a font of their
-  // own and the controls on tab pages are set again here.
+  // own get theirs remade for the new DPI, and the controls on tab pages are set again.
+  for (const std::unique_ptr<DialogObject>& object : objects_) {
+    if (object->font) set_object_font(*object, object->font_shape, object->font_points);
+  }
   apply_fonts();
   fit_scroll_bars();
 }

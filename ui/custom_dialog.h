@@ -66,6 +66,8 @@ struct DialogObject {
 
   win32::UniqueBitmap picture;  // image or button glyph
   win32::UniqueFont font;       // set by SetDialogObjectFont>; the dialog's font otherwise
+  LOGFONTW font_shape{};        // what that font was made from, for another DPI
+  int font_points = 0;
   std::optional<COLORREF> text_colour;
   std::optional<COLORREF> back_colour;
   win32::UniqueBrush back_brush;
@@ -130,6 +132,9 @@ class CustomDialog final : public Window {
   void fit_label(DialogObject& label);
   // Gives every object its own font, or the dialog's.
   void apply_fonts();
+  // Gives an object a font of its own: `shape` (face, weight, style) at `points` at the
+  // dialog's DPI, remade whenever the DPI changes. False when the system refused.
+  bool set_object_font(DialogObject& object, const LOGFONTW& shape, int points);
 
   // Shows or hides the scroll bars for where the objects lie now.
   void fit_scroll_bars();

@@ -164,14 +164,8 @@ void set_object_font(RunContext& run, std::u16string_view parameters) {
       font.lfUnderline = style == 3;
       font.lfStrikeOut = style == 4;
     }
-    font.lfHeight = -::MulDiv(size, dialog.dpi(), 72);
-    win32::UniqueFont made(::CreateFontIndirectW(&font));
-    if (!made) return;
-    ::SendMessageW(object.window, WM_SETFONT, reinterpret_cast<WPARAM>(made.get()), TRUE);
-    for (HWND radio : object.radio_buttons) ::SendMessageW(radio, WM_SETFONT, reinterpret_cast<WPARAM>(made.get()), TRUE);
-    object.font = std::move(made);
+    if (!dialog.set_object_font(object, font, size)) return;
     object.text_colour = colour;
-    if (object.kind == ObjectKind::kLabel) dialog.fit_label(object);
     ::InvalidateRect(object.window, nullptr, TRUE);
   });
   for (CustomDialog* dialog : run.table<DialogTable>().all_named(f[0])) dialog->fit_scroll_bars();
