@@ -60,6 +60,16 @@ std::optional<Picture> picture_of(HBITMAP bitmap) {
                  static_cast<const std::uint8_t*>(section.dsBm.bmBits)};
 }
 
+// One decode: the bitmap, and its pixels when it is one decode_jpeg should make. The pixels
+// live as long as this does.
+struct Decoded {
+  explicit Decoded(std::string_view bytes) : bitmap(decode_jpeg(bytes)) {
+    if (bitmap) picture = picture_of(bitmap.get());
+  }
+  win32::UniqueBitmap bitmap;
+  std::optional<Picture> picture;
+};
+
 ::testing::AssertionResult colour_near(const Picture& picture, int x, int y, Colour expected) {
   const Colour actual = picture.at(x, y);
   if (std::abs(actual.red - expected.red) <= kTolerance && std::abs(actual.green - expected.green) <= kTolerance &&
@@ -99,25 +109,22 @@ TEST(JpegDecode, ColourFixturesInEveryCodingGiveTheirBlocks) {
     SCOPED_TRACE(name);
     const std::string bytes = fixture(name);
     ASSERT_FALSE(bytes.empty());
-    const win32::UniqueBitmap bitmap = decode_jpeg(bytes);
-    ASSERT_TRUE(bitmap);
-    const std::optional<Picture> picture = picture_of(bitmap.get());
-    ASSERT_TRUE(picture);
-    expect_blocks(*picture);
+    const Decoded decoded(bytes);
+    ASSERT_TRUE(decoded.picture);
+    expect_blocks(*decoded.picture);
   }
 }
 
 TEST(JpegDecode, GreyPictureOfOddSizeGivesGreyPixelsToItsLastRowAndColumn) {
-  const win32::UniqueBitmap bitmap = decode_jpeg(fixture("grey.jpg"));
-  ASSERT_TRUE(bitmap);
-  const std::optional<Picture> picture = picture_of(bitmap.get());
-  ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->width, 33);
-  EXPECT_EQ(picture->height, 17);
-  EXPECT_TRUE(colour_near(*picture, 4, 4, {40, 40, 40}));
-  EXPECT_TRUE(colour_near(*picture, 0, 16, {40, 40, 40}));
-  EXPECT_TRUE(colour_near(*picture, 24, 8, {200, 200, 200}));
-  EXPECT_TRUE(colour_near(*picture, 32, 16, {200, 200, 200}));
+  const Decoded decoded(fixture("grey.jpg"));
+  ASSERT_TRUE(decoded.picture);
+  const Picture& picture = *decoded.picture;
+  EXPECT_EQ(picture.width, 33);
+  EXPECT_EQ(picture.height, 17);
+  EXPECT_TRUE(colour_near(picture, 4, 4, {40, 40, 40}));
+  EXPECT_TRUE(colour_near(picture, 0, 16, {40, 40, 40}));
+  EXPECT_TRUE(colour_near(picture, 24, 8, {200, 200, 200}));
+  EXPECT_TRUE(colour_near(picture, 32, 16, {200, 200, 200}));
 }
 
 // Inks from 0 (none) to 255 (full).
@@ -180,14 +187,13 @@ TEST(JpegDecode, CmykAndYcckPicturesGiveTheColoursOfTheirInks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const win32::UniqueBitmap bitmap = decode_jpeg(cmyk_jpeg(inks, c.space, c.adobe_marker));
-    ASSERT_TRUE(bitmap);
-    const std::optional<Picture> picture = picture_of(bitmap.get());
-    ASSERT_TRUE(picture);
-    ASSERT_EQ(picture->width, 16 * static_cast<int>(inks.size()));
-    ASSERT_EQ(picture->height, 16);
+    const Decoded decoded(cmyk_jpeg(inks, c.space, c.adobe_marker));
+    ASSERT_TRUE(decoded.picture);
+    const Picture& picture = *decoded.picture;
+    ASSERT_EQ(picture.width, 16 * static_cast<int>(inks.size()));
+    ASSERT_EQ(picture.height, 16);
     for (std::size_t i = 0; i < inks.size(); ++i) {
-      EXPECT_TRUE(colour_near(*picture, 16 * static_cast<int>(i) + 8, 8, colours[i])) << "ink " << i;
+      EXPECT_TRUE(colour_near(picture, 16 * static_cast<int>(i) + 8, 8, colours[i])) << "ink " << i;
     }
   }
 }
@@ -257,11 +263,9 @@ TEST(JpegDecode, EveryFixtureCutAnywhereBeforeItsEndIsRefused) {
 
 TEST(JpegDecode, BytesAfterTheEndMarkerAreIgnored) {
   for (const std::string& tail : {std::string(64, '\0'), std::string("trailing text"), fixture("grey.jpg")}) {
-    const win32::UniqueBitmap bitmap = decode_jpeg(fixture("colour.jpg") + tail);
-    ASSERT_TRUE(bitmap);
-    const std::optional<Picture> picture = picture_of(bitmap.get());
-    ASSERT_TRUE(picture);
-    expect_blocks(*picture);
+    const Decoded decoded(fixture("colour.jpg") + tail);
+    ASSERT_TRUE(decoded.picture);
+    expect_blocks(*decoded.picture);
   }
 }
 
@@ -293,11 +297,10 @@ TEST(JpegDecode, DamagedBytesAnywhereGiveAPictureOrNothing) {
       for (const int replacement : {0x00, 0xFF, static_cast<unsigned char>(original[at]) ^ 0x21}) {
         std::string bytes = original;
         bytes[at] = static_cast<char>(replacement);
-        const win32::UniqueBitmap bitmap = decode_jpeg(bytes);
-        if (!bitmap) continue;
-        const std::optional<Picture> picture = picture_of(bitmap.get());
-        ASSERT_TRUE(picture) << "byte " << at << " set to " << replacement;
-        EXPECT_LE(static_cast<long long>(picture->width) * picture->height, kMaxJpegPixels);
+        const Decoded decoded(bytes);
+        if (!decoded.bitmap) continue;
+        ASSERT_TRUE(decoded.picture) << "byte " << at << " set to " << replacement;
+        EXPECT_LE(static_cast<long long>(decoded.picture->width) * decoded.picture->height, kMaxJpegPixels);
       }
     }
   }
@@ -321,11 +324,9 @@ std::vector<std::uint8_t> block_pixels() {
 
 void expect_decodes_to_blocks(const std::optional<std::string>& encoded) {
   ASSERT_TRUE(encoded);
-  const win32::UniqueBitmap bitmap = decode_jpeg(*encoded);
-  ASSERT_TRUE(bitmap);
-  const std::optional<Picture> picture = picture_of(bitmap.get());
-  ASSERT_TRUE(picture);
-  expect_blocks(*picture);
+  const Decoded decoded(*encoded);
+  ASSERT_TRUE(decoded.picture);
+  expect_blocks(*decoded.picture);
 }
 
 TEST(JpegEncode, PixelsTopDownOrBottomUpComeBackAsTheyWentIn) {
