@@ -49,17 +49,25 @@ std::string jump_1000(long passes) {
   return script;
 }
 
+// The simple loop with four event registrations that never fire, polled before every
+// line: the cost of the poll is the difference to simple_lines.
+std::string events_4(long passes) {
+  return "OnEvent>DIALOG_CHANGE,Dlg1,Edit1,H\nOnEvent>DIALOG_EVENT,Dlg1,3,H\nOnEvent>KEY_DOWN,Enter,0,H\n"
+         "OnEvent>FILE_EXISTS,x,,H\n" +
+         simple_lines(passes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: bench_interpreter <simple_lines|until_loop|jump_1000|list> <iterations>\n");
+    std::fprintf(stderr, "usage: bench_interpreter <simple_lines|until_loop|jump_1000|events_4|list> <iterations>\n");
     return 2;
   }
   const std::string which = argv[1];
   const long passes = std::atol(argv[2]);
   if (which == "list") {
-    std::printf("simple_lines\nuntil_loop\njump_1000\n");
+    std::printf("simple_lines\nuntil_loop\njump_1000\nevents_4\n");
     return 0;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -70,6 +78,9 @@ int main(int argc, char** argv) {
   } else if (which == "until_loop") {
     run_script(until_loop(passes));
     lines = 4 * passes;
+  } else if (which == "events_4") {
+    run_script(events_4(passes));
+    lines = 3 * passes;
   } else if (which == "jump_1000") {
     run_script(jump_1000(passes));
     lines = 2 * passes;

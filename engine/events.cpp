@@ -25,8 +25,12 @@ void on_event(RunContext& run, std::u16string_view parameters) {
   const CommaSplit kind = split_at_first_comma(parameters);
   const CommaSplit first = split_at_first_comma(kind.rest);
   const CommaSplit second = split_at_first_comma(first.rest);
-  run.events.push_back({run.resolve(kind.first), run.resolve(first.first), run.resolve(second.first),
-                        run.resolve(second.rest)});
+  EventRegistration event{event_kind(run.resolve(kind.first).view()), run.resolve(first.first),
+                          run.resolve(second.first), run.resolve(second.rest), {}};
+  if (event.kind == EventKind::kDialogChange) {
+    event.change_entry = to_upper_ascii(event.first.view()) + u":" + to_upper_ascii(event.second.view());
+  }
+  run.events.push_back(std::move(event));
 }
 
 ModifierKeys modifier_keys(ScriptExtensions& extensions) {
@@ -41,53 +45,68 @@ ModifierKeys modifier_keys(ScriptExtensions& extensions) {
 // The first entry of the change list that names the dialog object, ignoring case.
 std::vector<std::u16string>::iterator find_change(std::vector<std::u16string>& changes,
                                                   const EventRegistration& event) {
-  std::u16string wanted = to_upper_ascii(event.first.view());
-  wanted += u':';
-  wanted += to_upper_ascii(event.second.view());
   for (auto entry = changes.begin(); entry != changes.end(); ++entry) {
-    if (to_upper_ascii(*entry) == wanted) return entry;
+    if (equals_ignoring_ascii_case(*entry, event.change_entry)) return entry;
   }
   return changes.end();
 }
 
+bool file_matches(ScriptExtensions& extensions, const Text& path) {
+  return !path.empty() && extensions.file_exists(path.view());  // an empty path matches nothing
+}
+
 bool fires(RunContext& run, ScriptExtensions& extensions, const EventRegistration& event) {
-  const std::u16string kind = to_upper_ascii(event.kind.view());
-  if (kind == u"DIALOG_CHANGE") {
-    std::vector<std::u16string>& changes = run.process.dialog_changes;
-    const auto entry = find_change(changes, event);
-    if (entry == changes.end()) return false;
-    changes.erase(entry);
-    return true;
-  }
-  if (kind == u"DIALOG_EVENT") {
-    const std::optional<std::u16string> action = extensions.dialog_action(run, event.first.view());
-    return action && *action == event.second.view();
-  }
-  if (kind == u"WINDOW_OPEN" || kind == u"WINDOW_NOTOPEN") {
-    const std::int32_t match_type = read_integer_or_zero(event.second.view());
-    const bool open = kind == u"WINDOW_OPEN";
-    return extensions.window_matches(run, event.first.view(), match_type, open) == open;
-  }
-  if (kind == u"FILE_EXISTS" || kind == u"FILE_NOTEXISTS") {
-    // An empty path matches nothing.
-    const bool exists = !event.first.empty() && extensions.file_exists(event.first.view());
-    return exists == (kind == u"FILE_EXISTS");
-  }
-  if (kind == u"WINDOW_NEWACTIVE") {
-    const ScriptExtensions::Foreground foreground = extensions.foreground_window();
-    const bool changed = foreground.window != run.last_foreground && !foreground.own;
-    run.last_foreground = foreground.window;
-    return changed;
-  }
-  if (kind == u"KEY_DOWN") {
-    const std::int32_t key = event_key_code(event.first.view(), extensions);
-    return key != 0 && extensions.key_is_down(key) &&
-           modifier_condition_holds(event.second.view(), modifier_keys(extensions));
+  switch (event.kind) {
+    case EventKind::kDialogChange: {
+      std::vector<std::u16string>& changes = run.process.dialog_changes;
+      const auto entry = find_change(changes, event);
+      if (entry == changes.end()) return false;
+      changes.erase(entry);
+      return true;
+    }
+    case EventKind::kDialogEvent: {
+      const std::optional<std::u16string> action = extensions.dialog_action(run, event.first.view());
+      return action && *action == event.second.view();
+    }
+    case EventKind::kWindowOpen:
+      return extensions.window_matches(run, event.first.view(), read_integer_or_zero(event.second.view()), true);
+    case EventKind::kWindowNotOpen:
+      return !extensions.window_matches(run, event.first.view(), read_integer_or_zero(event.second.view()), false);
+    case EventKind::kFileExists: return file_matches(extensions, event.first);
+    case EventKind::kFileNotExists: return !file_matches(extensions, event.first);
+    case EventKind::kWindowNewActive: {
+      const ScriptExtensions::Foreground foreground = extensions.foreground_window();
+      const bool changed = foreground.window != run.last_foreground && !foreground.own;
+      run.last_foreground = foreground.window;
+      return changed;
+    }
+    case EventKind::kKeyDown: {
+      const std::int32_t key = event_key_code(event.first.view(), extensions);
+      return key != 0 && extensions.key_is_down(key) &&
+             modifier_condition_holds(event.second.view(), modifier_keys(extensions));
+    }
+    case EventKind::kUnknown: break;
   }
   return false;
 }
 
 }  // namespace
+
+EventKind event_kind(std::u16string_view name) {
+  static constexpr struct {
+    std::u16string_view name;
+    EventKind kind;
+  } kKinds[] = {
+      {u"DIALOG_CHANGE", EventKind::kDialogChange},   {u"DIALOG_EVENT", EventKind::kDialogEvent},
+      {u"WINDOW_OPEN", EventKind::kWindowOpen},       {u"WINDOW_NOTOPEN", EventKind::kWindowNotOpen},
+      {u"FILE_EXISTS", EventKind::kFileExists},       {u"FILE_NOTEXISTS", EventKind::kFileNotExists},
+      {u"WINDOW_NEWACTIVE", EventKind::kWindowNewActive}, {u"KEY_DOWN", EventKind::kKeyDown},
+  };
+  for (const auto& known : kKinds) {
+    if (equals_ignoring_ascii_case(name, known.name)) return known.kind;
+  }
+  return EventKind::kUnknown;
+}
 
 std::int32_t event_key_code(std::u16string_view key, ScriptExtensions& extensions) {
   if (key.size() == 1) return extensions.key_of_character(key.front()) & 0xFF;

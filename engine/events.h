@@ -20,12 +20,28 @@ class CommandTable;
 class RunContext;
 class ScriptExtensions;
 
+enum class EventKind : std::uint8_t {
+  kUnknown,  // never fires
+  kDialogChange,
+  kDialogEvent,
+  kWindowOpen,
+  kWindowNotOpen,
+  kFileExists,
+  kFileNotExists,
+  kWindowNewActive,
+  kKeyDown,
+};
+
+// The kind a registration names, ignoring case.
+EventKind event_kind(std::u16string_view name);
+
 // One registration: every field resolved when it was made.
 struct EventRegistration {
-  Text kind;     // compared ignoring case
+  EventKind kind = EventKind::kUnknown;
   Text first;    // the title, path, dialog name or key
   Text second;   // the matching type, object name, action text or modifier code
   Text handler;  // the subroutine to call
+  std::u16string change_entry;  // DIALOG_CHANGE: "FIRST:SECOND" upper-cased, as entries compare
 };
 
 // The modifier keys as the KEY_DOWN test reads them.

@@ -1,0 +1,30 @@
+# The third-party libraries that scripts/deps cross-builds, as imported targets of the Windows
+# presets. They are looked for only in the cache's prefix for this build's target, never on the
+# build machine: $DOROVEV_DEPS/<target>, by default ~/.cache/dorovev/deps/<target> (or under
+# $XDG_CACHE_HOME). A library that is missing there, or whose last build did not finish (it has
+# no stamp), stops the configure with the command to run.
+if(DEFINED ENV{DOROVEV_DEPS})
+  set(DOROVEV_DEPS_ROOT "$ENV{DOROVEV_DEPS}")
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+  set(DOROVEV_DEPS_ROOT "$ENV{XDG_CACHE_HOME}/dorovev/deps")
+else()
+  set(DOROVEV_DEPS_ROOT "$ENV{HOME}/.cache/dorovev/deps")
+endif()
+set(DOROVEV_DEPS_TARGET "${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32")
+set(DOROVEV_DEPS_PREFIX "${DOROVEV_DEPS_ROOT}/${DOROVEV_DEPS_TARGET}")
+
+# dorovev_import_dependency(NAME LIBRARY ARCHIVE): dorovev::NAME, the static ARCHIVE that
+# scripts/deps built for LIBRARY, with the prefix's headers.
+function(dorovev_import_dependency name library archive)
+  set(location "${DOROVEV_DEPS_PREFIX}/lib/${archive}")
+  if(NOT EXISTS "${DOROVEV_DEPS_PREFIX}/stamps/${library}" OR NOT EXISTS "${location}")
+    message(FATAL_ERROR "${library} for ${DOROVEV_DEPS_TARGET} is not built in ${DOROVEV_DEPS_PREFIX}: "
+                        "run scripts/deps (it builds the libraries of both Windows targets there)")
+  endif()
+  add_library(dorovev::${name} STATIC IMPORTED GLOBAL)
+  set_target_properties(dorovev::${name} PROPERTIES
+    IMPORTED_LOCATION "${location}"
+    INTERFACE_INCLUDE_DIRECTORIES "${DOROVEV_DEPS_PREFIX}/include")
+endfunction()
+
+dorovev_import_dependency(jpeg libjpeg-turbo libjpeg.a)
