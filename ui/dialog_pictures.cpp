@@ -1,7 +1,7 @@
 // Loading dialog pictures. Every picture ends as a bitmap of its own size: icons and
 // metafiles are drawn once onto the button face colour, so the controls only ever show
-// bitmaps. Parsing is left to the system's loaders; the bytes of an embedded block go
-// through a temporary file so that the same loader reads them.
+// bitmaps. Parsing is left to the system's loaders, and JPEG to our own decoder; the bytes
+// of an embedded block go through a temporary file so that the same loader reads them.
 #include "ui/dialog_pictures.h"
 
 #include <objbase.h>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/line_analysis.h"
+#include "ui/jpeg_picture.h"
 
 namespace dorovev::ui {
 namespace {
@@ -104,12 +105,6 @@ win32::UniqueBitmap load_ole_picture(const std::string& bytes) {
   return bitmap;
 }
 
-win32::UniqueBitmap load_jpeg(const std::string& /*bytes*/) {
-  // TODO(jpeg): decode through ui/jpeg_picture.h (decode_jpeg) once the JPEG decoder is
-  // merged; until then JPEG files load as no picture.
-  return {};
-}
-
 win32::UniqueBitmap load_bitmap_file(const std::wstring& path) {
   return win32::UniqueBitmap(static_cast<HBITMAP>(
       ::LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
@@ -120,7 +115,7 @@ win32::UniqueBitmap load_file(const std::wstring& path) {
   if (bytes.size() < 4) return {};
   if (bytes.starts_with("BM")) return load_bitmap_file(path);
   if (bytes.starts_with(std::string_view("\0\0\1\0", 4))) return load_icon(path);
-  if (bytes.starts_with("\xFF\xD8")) return load_jpeg(bytes);
+  if (bytes.starts_with("\xFF\xD8")) return decode_jpeg(bytes);
   return load_ole_picture(bytes);
 }
 

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ using wintest::wait_until;
 using wintest::windows_path;
 
 std::wstring runtime_path;
+std::wstring fixture_folder;  // the pictures in tests/win/fixtures
 
 constexpr wchar_t kDialogClass[] = L"DorovevCustomDialog";
 
@@ -78,6 +80,7 @@ class CustomDialogTest : public ::testing::Test {
     replace_all(inner, "OUT", out);
     wintest::write_file(inner_path, inner);
     replace_all(script, "INNER", wintest::narrow(inner_path));
+    replace_all(script, "FIXTURES", wintest::narrow(windows_path(fixture_folder)));
     replace_all(script, "OUT", out);
     const std::wstring path = temp_file(L"dorovev_custom_dialog.scp");
     wintest::write_file(path, script);
@@ -786,6 +789,37 @@ std::vector<LiveCase> live_cases() {
                    lines({"Dialog>Inner", "  Caption=Inner", "  Edit=Field,10,10,100,x", "  Button=Done,10,50,75,25,1",
                           "EndDialog>Inner", "Show>Inner"}) +
                        until_action("Inner", "w") + "WriteLn>OUT,w,inner=%Inner.Field%\r\n"});
+  cases.push_back({"AnImageShowsTheColoursOfAJpegFile",
+                   lines({"Dialog>Photo", "  Caption=Photo", "  Image=FIXTURES\\colour.jpg,10,10,48,32",
+                          "EndDialog>Photo", "Show>Photo,r", "WriteLn>OUT,w,r=%r%"}),
+                   L"Photo",
+                   [](CustomDialogTest&, HWND window) {
+                     const HWND image = child(window, L"Static");
+                     ASSERT_TRUE(image);
+                     EXPECT_TRUE(::SendMessageW(image, STM_GETIMAGE, IMAGE_BITMAP, 0)) << "the image holds a bitmap";
+                     // The picture is 48 x 32 in blocks of 16 x 16: red, green, blue over
+                     // white, black, yellow.
+                     static constexpr struct {
+                       int x, y;
+                       COLORREF colour;
+                     } blocks[] = {{8, 8, RGB(255, 0, 0)},      {24, 8, RGB(0, 255, 0)}, {40, 8, RGB(0, 0, 255)},
+                                   {8, 24, RGB(255, 255, 255)}, {24, 24, RGB(0, 0, 0)},  {40, 24, RGB(255, 255, 0)}};
+                     const auto close_to = [](COLORREF a, COLORREF b) {
+                       return std::abs(GetRValue(a) - GetRValue(b)) <= 24 && std::abs(GetGValue(a) - GetGValue(b)) <= 24 &&
+                              std::abs(GetBValue(a) - GetBValue(b)) <= 24;
+                     };
+                     RECT placed;
+                     ::GetWindowRect(image, &placed);
+                     for (const auto& block : blocks) {
+                       COLORREF pixel = CLR_INVALID;
+                       EXPECT_TRUE(wait_until([&] {
+                         pixel = screen_pixel(placed.left + block.x, placed.top + block.y);
+                         return close_to(pixel, block.colour);
+                       }, 5s)) << "at " << block.x << "," << block.y << ": " << std::hex << pixel;
+                     }
+                     ::PostMessageW(window, WM_CLOSE, 0, 0);
+                   },
+                   "r=2\r\n"});
   return cases;
 }
 
@@ -797,11 +831,13 @@ INSTANTIATE_TEST_SUITE_P(Live, LiveDialogTest, ::testing::ValuesIn(live_cases())
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: custom_dialog_test <dorovev.exe>\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: custom_dialog_test <dorovev.exe> <fixture folder>\n");
     return 2;
   }
   const std::string path = argv[1];
   dorovev::runtime_path.assign(path.begin(), path.end());
+  const std::string fixtures = argv[2];
+  dorovev::fixture_folder.assign(fixtures.begin(), fixtures.end());
   return RUN_ALL_TESTS();
 }
