@@ -411,22 +411,22 @@ struct ThreadWindowSearch {
   HWND found = nullptr;
 };
 
+BOOL CALLBACK collect_thread_window(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<ThreadWindowSearch*>(data);
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  if (_wcsicmp(name, search->class_name.c_str()) != 0) return TRUE;
+  if (search->owner && ::GetWindow(window, GW_OWNER) != search->owner) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
 // A top-level window of the dialog's thread of that class, owned by the dialog or, with
 // a null owner, any other than the dialog.
 HWND thread_window(HWND dialog, const std::wstring& class_name, bool owned) {
   ThreadWindowSearch search{owned ? dialog : nullptr, class_name};
-  ::EnumThreadWindows(
-      ::GetWindowThreadProcessId(dialog, nullptr),
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* search = reinterpret_cast<ThreadWindowSearch*>(data);
-        wchar_t name[64] = {};
-        ::GetClassNameW(window, name, 64);
-        if (_wcsicmp(name, search->class_name.c_str()) != 0) return TRUE;
-        if (search->owner && ::GetWindow(window, GW_OWNER) != search->owner) return TRUE;
-        search->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ::EnumThreadWindows(::GetWindowThreadProcessId(dialog, nullptr), collect_thread_window,
+                      reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
