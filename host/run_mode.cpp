@@ -17,6 +17,7 @@
 #include "engine/script_extensions.h"
 #include "host/host_commands.h"
 #include "platform/win32/win32_platform.h"
+#include "ui/message_commands.h"
 
 namespace dorovev {
 namespace {
@@ -73,6 +74,7 @@ int run_top_level(win32::Win32Platform& platform, ProcessState& process, LineLis
   register_mouse_commands(commands);
   register_lock_key_commands(commands);
   register_window_commands(commands);
+  register_message_commands(commands);
   HostExtensions extensions(process);
   RunContext run(platform, process);
   run.lines = std::move(lines);
