@@ -398,7 +398,16 @@ std::string last_dumped_v(const std::string& log) {
   return log.substr(start, log.find('\r', start) - start);
 }
 
+// Shift+Esc is one key for the whole desktop: while another program holds it (another
+// runtime, say), the runtime started here cannot have it.
+bool stop_key_free() {
+  if (!::RegisterHotKey(nullptr, 1, MOD_SHIFT, VK_ESCAPE)) return false;
+  ::UnregisterHotKey(nullptr, 1);
+  return true;
+}
+
 TEST(InputBox, AStopWhileTheBoxIsOpenLeavesTheVariableAlone) {
+  if (!wait_until(stop_key_free, std::chrono::seconds(60))) GTEST_SKIP() << "another program holds Shift+Esc";
   ScriptRun run(L"input_stop");
   const std::wstring log = temp_file(L"dorovev_input_stop.log");
   ::DeleteFileW(log.c_str());
