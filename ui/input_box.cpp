@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commdlg.h>
 #include <objbase.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -39,6 +40,12 @@ constexpr int kBottomMargin = 8;
 
 class InputBox final : public Window {
  public:
+  InputBox() = default;
+  // The window goes before the glyph its button shows.
+  ~InputBox() override {
+    if (handle()) ::DestroyWindow(handle());
+  }
+
   bool create(const InputRequest& request) {
     browse_ = request.browse;
     if (!create_window(kClassName, request.caption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
@@ -51,8 +58,10 @@ class InputBox final : public Window {
                                   WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | (request.password ? ES_PASSWORD : 0),
                                   WS_EX_CLIENTEDGE, Bounds{}, kEditId);
     if (request.password) ::SendMessageW(edit, EM_SETPASSWORDCHAR, L'*', 0);
-    add_control(L"BUTTON", u"...", (browse_ == BrowseFor::kNothing ? 0 : WS_VISIBLE) | WS_TABSTOP | BS_PUSHBUTTON, 0,
-                Bounds{}, kBrowseId);
+    const HWND browse = add_control(L"BUTTON", u"...",
+                                    (browse_ == BrowseFor::kNothing ? 0 : WS_VISIBLE) | WS_TABSTOP | BS_PUSHBUTTON, 0,
+                                    Bounds{}, kBrowseId);
+    show_folder_glyph(browse);
     add_control(L"BUTTON", u"OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, Bounds{}, IDOK);
     add_control(L"BUTTON", u"Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, Bounds{}, IDCANCEL);
     set_default_button(IDOK);
@@ -115,6 +124,16 @@ class InputBox final : public Window {
                    SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
+  // The browse button shows the shell's folder; without one it keeps its dots.
+  void show_folder_glyph(HWND button) {
+    SHSTOCKICONINFO folder{};
+    folder.cbSize = sizeof(folder);
+    if (!button || FAILED(::SHGetStockIconInfo(SIID_FOLDER, SHGSI_ICON | SHGSI_SMALLICON, &folder))) return;
+    folder_glyph_.reset(folder.hIcon);
+    ::SetWindowLongPtrW(button, GWL_STYLE, ::GetWindowLongPtrW(button, GWL_STYLE) | BS_ICON);
+    ::SendMessageW(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folder_glyph_.get()));
+  }
+
   void browse() {
     const std::optional<std::u16string> chosen = browse_ == BrowseFor::kFolder ? pick_folder() : pick_file();
     if (chosen) ::SetDlgItemTextW(handle(), kEditId, wide_text(*chosen).c_str());
@@ -155,6 +174,7 @@ class InputBox final : public Window {
   }
 
   BrowseFor browse_ = BrowseFor::kFile;
+  win32::UniqueIcon folder_glyph_;
 };
 
 }  // namespace

@@ -270,6 +270,39 @@ TEST(MessageWindow, ModalMessageReplacesAnOpenMessageAndWaitsForIt) {
   EXPECT_EQ(run.finish(), "after\r\n");
 }
 
+TEST(MessageWindow, StayOnTopPutsItselfOnTopWhenTheProgramLosesActivation) {
+  struct Case {
+    const char* settings;
+    bool topmost;
+  };
+  const Case cases[] = {{"Let>MSG_STAYONTOP=1\r\n", true}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    ScriptRun run(L"message_on_top");
+    ASSERT_TRUE(run.start(std::string(c.settings) + "Message>on top\r\n" + gate(1)));
+    const HWND window = run.wait_for_window(kMessageClass);
+    ASSERT_TRUE(window);
+    wait_until([&] { return ::GetForegroundWindow() == window; }, std::chrono::seconds(10));
+    // A window of this process takes the activation from the runtime.
+    const HWND other = ::CreateWindowExW(0, L"STATIC", L"dorovev message test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10,
+                                         10, 200, 100, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(wintest::force_foreground(other));
+    const auto topmost = [&] { return (::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    if (c.topmost) {
+      EXPECT_TRUE(wait_until(topmost));
+    } else {
+      wait_until(topmost, std::chrono::seconds(2));
+      EXPECT_FALSE(topmost());
+    }
+    ::DestroyWindow(other);
+    click(window, IDOK);
+    EXPECT_TRUE(wait_until([&] { return !::IsWindow(window); }));
+    run.open_gate(1);
+    run.finish();
+  }
+}
+
 // --- Input> ---
 
 enum class Answer { kOk, kCancel, kEscape, kCloseButton, kNothing };
