@@ -60,7 +60,8 @@ void AnswerBox::lay_out(const AnswerRequest& request) {
   const SIZE line = text_extent(text, u"Ag");
   text_size.cy = std::max(text_size.cy, line.cy);
   // A short text stands level with the middle of the icon.
-  const int text_top = icon_ && text_size.cy < scaled(kIconSize) ? margin + (scaled(kIconSize) - text_size.cy) / 2 : margin;
+  const int icon_size = scaled(kIconSize);
+  const int text_top = icon_ && text_size.cy < icon_size ? margin + (icon_size - text_size.cy) / 2 : margin;
   ::SetWindowPos(text, nullptr, text_left, text_top, text_size.cx, text_size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 
   int button_width = scaled(kButtonWidth);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/windows/foreground.h"
+#include "engine/run_context.h"
 #include "ui/foreground_return.h"
 #include "ui/window_layer.h"
 
@@ -62,8 +63,8 @@ class InputBox final : public Window {
                                     (browse_ == BrowseFor::kNothing ? 0 : WS_VISIBLE) | WS_TABSTOP | BS_PUSHBUTTON, 0,
                                     Bounds{}, kBrowseId);
     show_folder_glyph(browse);
-    add_control(L"BUTTON", u"OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, Bounds{}, IDOK);
-    add_control(L"BUTTON", u"Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, Bounds{}, IDCANCEL);
+    add_control(L"BUTTON", translate(u"OK"), WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, Bounds{}, IDOK);
+    add_control(L"BUTTON", translate(u"Cancel"), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, Bounds{}, IDCANCEL);
     set_default_button(IDOK);
     lay_out(request.prompt);
     if (request.timeout > 0) ::SetTimer(handle(), kTimeoutTimer, static_cast<UINT>(request.timeout), nullptr);
@@ -104,13 +105,15 @@ class InputBox final : public Window {
     const HWND cancel = ::GetDlgItem(window, IDCANCEL);
     const int margin = scaled(kMargin);
     const int line_height = text_extent(prompt_label, u"Ag").cy;
-    const int prompt_height = std::max<int>(wrapped_text_extent(prompt_label, prompt, scaled(kPromptWidth)).cy, line_height);
+    const int prompt_height =
+        std::max<int>(wrapped_text_extent(prompt_label, prompt, scaled(kPromptWidth)).cy, line_height);
     const int edit_top = margin + prompt_height + scaled(kEditGap);
     const int edit_height = std::max<int>(scaled(kEditHeight), line_height + scaled(8));
     const int buttons_top = edit_top + edit_height + scaled(kButtonGap);
     const int button_height = std::max<int>(scaled(kButtonHeight), line_height + scaled(10));
-    const int ok_width = std::max<int>(scaled(kButtonWidth), text_extent(ok, u"OK").cx + scaled(16));
-    const int cancel_width = std::max<int>(scaled(kButtonWidth), text_extent(cancel, u"Cancel").cx + scaled(16));
+    const int ok_width = std::max<int>(scaled(kButtonWidth), text_extent(ok, window_text(ok)).cx + scaled(16));
+    const int cancel_width =
+        std::max<int>(scaled(kButtonWidth), text_extent(cancel, window_text(cancel)).cx + scaled(16));
     ::MoveWindow(prompt_label, margin, margin, scaled(kPromptWidth), prompt_height, FALSE);
     ::MoveWindow(::GetDlgItem(window, kEditId), margin, edit_top, scaled(kPromptWidth), edit_height, FALSE);
     ::MoveWindow(::GetDlgItem(window, kBrowseId), scaled(kBrowseLeft), edit_top, scaled(kBrowseWidth), edit_height,

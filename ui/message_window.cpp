@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "commands/windows/foreground.h"
+#include "engine/run_context.h"
 #include "ui/window_layer.h"
 
 namespace dorovev::ui {
@@ -51,11 +52,13 @@ class MessageWindow final : public Window {
     RECT bounds{};
     ::GetWindowRect(handle(), &bounds);
     return {static_cast<std::int32_t>(bounds.left), static_cast<std::int32_t>(bounds.top),
-            static_cast<std::int32_t>(bounds.right - bounds.left), static_cast<std::int32_t>(bounds.bottom - bounds.top)};
+            static_cast<std::int32_t>(bounds.right - bounds.left),
+            static_cast<std::int32_t>(bounds.bottom - bounds.top)};
   }
 
   void place(const Placement& placed) {
-    ::SetWindowPos(handle(), nullptr, placed.left, placed.top, std::max<int>(placed.width, 0), std::max<int>(placed.height, 0),
+    ::SetWindowPos(handle(), nullptr, placed.left, placed.top, std::max<int>(placed.width, 0),
+                   std::max<int>(placed.height, 0),
                    SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
@@ -145,7 +148,7 @@ class MessageWindow final : public Window {
     add_control(L"STATIC", u"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, Bounds{}, kDateId);
     add_control(L"EDIT", u"", WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
                 WS_EX_CLIENTEDGE, Bounds{}, kTextId);
-    add_control(L"BUTTON", u"&OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, Bounds{}, IDOK);
+    add_control(L"BUTTON", translate(u"&OK"), WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, Bounds{}, IDOK);
     set_default_button(IDOK);
     const SIZE outer = outer_size_for_client(handle(), scaled(kClientWidth), scaled(kClientHeight));
     ::SetWindowPos(handle(), nullptr, 0, 0, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
@@ -170,12 +173,14 @@ class MessageWindow final : public Window {
     const int height = client.bottom;
     const int line_height = text_extent(date, u"Ag").cy;
     const int date_height = std::max<int>(scaled(kDateHeight), line_height);
-    const int button_width = std::max<int>(scaled(kButtonWidth), text_extent(button, u"OK").cx + scaled(16));
+    const int button_width =
+        std::max<int>(scaled(kButtonWidth), text_extent(button, window_text(button)).cx + scaled(16));
     const int button_height = std::max<int>(scaled(kButtonHeight), line_height + scaled(10));
     const int text_top = std::max<int>(scaled(kTextTop), scaled(kDateTop) + date_height + scaled(4));
     const int text_height = std::max<int>(height - text_top - 2 * scaled(kButtonGap) - button_height, 0);
     const int button_top = text_top + text_height + scaled(kButtonGap);
-    ::MoveWindow(date, scaled(kDateLeft), scaled(kDateTop), std::max<int>(width - scaled(kDateLeft) - scaled(kTextLeft), 0),
+    ::MoveWindow(date, scaled(kDateLeft), scaled(kDateTop),
+                 std::max<int>(width - scaled(kDateLeft) - scaled(kTextLeft), 0),
                  date_height, TRUE);
     ::MoveWindow(text, scaled(kTextLeft), text_top, std::max<int>(width - 2 * scaled(kTextLeft), 0), text_height, TRUE);
     ::MoveWindow(button, width / 2 - button_width / 2, button_top, button_width, button_height, TRUE);
