@@ -376,6 +376,35 @@ TEST(InputBox, APasswordShowsStars) {
   EXPECT_EQ(run.finish(), "[secret]\r\n");
 }
 
+// The system's dialog that the input box opened and owns.
+HWND wait_for_owned_dialog(DWORD process, HWND box) {
+  HWND dialog = nullptr;
+  wait_until([&] {
+    for (HWND candidate : top_windows(process, L"#32770")) {
+      if (::GetWindow(candidate, GW_OWNER) == box) dialog = candidate;
+    }
+    return dialog != nullptr;
+  });
+  return dialog;
+}
+
+struct TextSearch {
+  const wchar_t* text;
+  bool found;
+};
+
+BOOL CALLBACK match_text(HWND child, LPARAM data) {
+  auto* search = reinterpret_cast<TextSearch*>(data);
+  if (wintest::window_text(child) == search->text) search->found = true;
+  return !search->found;
+}
+
+bool shows_text(HWND window, const wchar_t* text) {
+  TextSearch search{text, false};
+  ::EnumChildWindows(window, match_text, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 TEST(InputBox, TheBrowseButtonPutsTheChosenFileIntoTheBox) {
   ScriptRun run(L"input_browse");
   const std::wstring chosen = temp_file(L"dorovev_input_browse_choice.txt");
@@ -384,18 +413,11 @@ TEST(InputBox, TheBrowseButtonPutsTheChosenFileIntoTheBox) {
   const HWND box = run.wait_for_window(kInputClass);
   ASSERT_TRUE(box);
   click(box, kBrowse);
-  // The system's file dialog, owned by the box.
-  HWND dialog = nullptr;
-  wait_until([&] {
-    for (HWND candidate : top_windows(run.process(), L"#32770")) {
-      if (::GetWindow(candidate, GW_OWNER) == box) dialog = candidate;
-    }
-    return dialog != nullptr;
-  });
+  const HWND dialog = wait_for_owned_dialog(run.process(), box);
   ASSERT_TRUE(dialog) << "no file dialog";
-  // Its file name field is the combo box edt1 / cmb13 of the Explorer style.
-  HWND name = ::GetDlgItem(dialog, 0x47C);  // cmb13
-  if (!name) name = ::GetDlgItem(dialog, 0x480);  // edt1
+  // Its file name field is the combo box cmb13 of the Explorer style, or the edit edt1.
+  HWND name = ::GetDlgItem(dialog, 0x47C);
+  if (!name) name = ::GetDlgItem(dialog, 0x480);
   ASSERT_TRUE(name);
   DWORD_PTR result = 0;
   ::SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()), SMTO_ABORTIFHUNG, 5000, &result);
@@ -408,54 +430,23 @@ TEST(InputBox, TheBrowseButtonPutsTheChosenFileIntoTheBox) {
   click(box, IDOK);
   const std::string written = run.finish();
   ::DeleteFileW(chosen.c_str());
-  EXPECT_EQ(written.size(), narrow(chosen).size() + 4) << written;
+  EXPECT_EQ(written.size(), narrow(chosen).size() + 4) << written;  // "[", the path, "]", CR LF
 }
 
-void press_shift_escape() {
-  INPUT keys[4] = {};
-  const WORD codes[4] = {VK_SHIFT, VK_ESCAPE, VK_ESCAPE, VK_SHIFT};
-  for (int i = 0; i < 4; ++i) {
-    keys[i].type = INPUT_KEYBOARD;
-    keys[i].ki.wVk = codes[i];
-    keys[i].ki.wScan = static_cast<WORD>(::MapVirtualKeyW(codes[i], MAPVK_VK_TO_VSC));
-    keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
-  }
-  ::SendInput(4, keys, sizeof(INPUT));
-}
-
-// The value of v in the last variable dump of a log.
-std::string last_dumped_v(const std::string& log) {
-  const std::size_t at = log.rfind(" - V=");
-  if (at == std::string::npos) return "(none)";
-  const std::size_t start = at + 5;
-  return log.substr(start, log.find('\r', start) - start);
-}
-
-// Shift+Esc is one key for the whole desktop: while another program holds it (another
-// runtime, say), the runtime started here cannot have it.
-bool stop_key_free() {
-  if (!::RegisterHotKey(nullptr, 1, MOD_SHIFT, VK_ESCAPE)) return false;
-  ::UnregisterHotKey(nullptr, 1);
-  return true;
-}
-
-TEST(InputBox, AStopWhileTheBoxIsOpenLeavesTheVariableAlone) {
-  if (!wait_until(stop_key_free, std::chrono::seconds(60))) GTEST_SKIP() << "another program holds Shift+Esc";
-  ScriptRun run(L"input_stop");
-  const std::wstring log = temp_file(L"dorovev_input_stop.log");
-  ::DeleteFileW(log.c_str());
-  ASSERT_TRUE(run.start("Let>v=untouched\r\nLet>_DUMP_VARS=1\r\nInput>v,Prompt,typed\r\nWriteLn>%out%,r,[%v%]\r\n",
-                        L"/LOGFILE=" + log));
+TEST(InputBox, BrowsingForAFolderAndCancellingKeepsTheText) {
+  ScriptRun run(L"input_folder");
+  ASSERT_TRUE(run.start("Let>INPUT_BROWSE=2\r\nInput>v,Which folder?,C:\\kept\r\nWriteLn>%out%,r,[%v%]\r\n"));
   const HWND box = run.wait_for_window(kInputClass);
   ASSERT_TRUE(box);
-  EXPECT_TRUE(wait_until([&] { return control_text(box, kInputText) == L"typed"; }));
-  press_shift_escape();
-  EXPECT_TRUE(wait_until([&] { return !::IsWindow(box); })) << "the stop left the box open";
-  EXPECT_EQ(run.finish(), "");  // no line ran after the stop
-  EXPECT_EQ(run.exit_code(), 0u);
-  const std::string written = read_file(log);
-  ::DeleteFileW(log.c_str());
-  EXPECT_EQ(last_dumped_v(written), "untouched") << written;
+  click(box, kBrowse);
+  const HWND dialog = wait_for_owned_dialog(run.process(), box);
+  ASSERT_TRUE(dialog) << "no folder dialog";
+  EXPECT_TRUE(wait_until([&] { return shows_text(dialog, L"Browse For Folder"); }));
+  ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  EXPECT_TRUE(wait_until([&] { return !::IsWindow(dialog); }));
+  EXPECT_EQ(control_text(box, kInputText), L"C:\\kept");
+  click(box, IDOK);
+  EXPECT_EQ(run.finish(), "[C:\\kept]\r\n");
 }
 
 // --- Ask> ---
@@ -494,6 +485,67 @@ TEST(AskBox, YesNoAndTheCloseButton) {
       default: answer_input(box, c.answer); break;
     }
     EXPECT_EQ(run.finish(), std::string(c.result) + "\r\n");
+  }
+}
+
+void press_shift_escape() {
+  INPUT keys[4] = {};
+  const WORD codes[4] = {VK_SHIFT, VK_ESCAPE, VK_ESCAPE, VK_SHIFT};
+  for (int i = 0; i < 4; ++i) {
+    keys[i].type = INPUT_KEYBOARD;
+    keys[i].ki.wVk = codes[i];
+    keys[i].ki.wScan = static_cast<WORD>(::MapVirtualKeyW(codes[i], MAPVK_VK_TO_VSC));
+    keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+  }
+  ::SendInput(4, keys, sizeof(INPUT));
+}
+
+// The value of v in the last variable dump of a log.
+std::string last_dumped_v(const std::string& log) {
+  const std::size_t at = log.rfind(" - V=");
+  if (at == std::string::npos) return "(none)";
+  const std::size_t start = at + 5;
+  return log.substr(start, log.find('\r', start) - start);
+}
+
+// Shift+Esc is one key for the whole desktop: while another program holds it (another
+// runtime, say), the runtime started here cannot have it.
+bool stop_key_free() {
+  if (!::RegisterHotKey(nullptr, 1, MOD_SHIFT, VK_ESCAPE)) return false;
+  ::UnregisterHotKey(nullptr, 1);
+  return true;
+}
+
+// A stop closes whichever window the macro waits in, and the macro's variable keeps the
+// value it had: no answer was given.
+TEST(Stop, ClosesTheWindowAndLeavesTheVariableAlone) {
+  struct Case {
+    const char* line;
+    const wchar_t* class_name;
+  };
+  const Case cases[] = {
+      {"Input>v,Prompt,typed", kInputClass},
+      {"Ask>Go on?,v", kAskClass},
+      {"MessageModal>waiting", kMessageClass},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    if (!wait_until(stop_key_free, std::chrono::seconds(60))) GTEST_SKIP() << "another program holds Shift+Esc";
+    ScriptRun run(L"stop");
+    const std::wstring log = temp_file(L"dorovev_stop_in_window.log");
+    ::DeleteFileW(log.c_str());
+    ASSERT_TRUE(run.start(std::string("Let>v=untouched\r\nLet>_DUMP_VARS=1\r\n") + c.line +
+                              "\r\nWriteLn>%out%,r,[%v%]\r\n",
+                          L"/LOGFILE=" + log));
+    const HWND window = run.wait_for_window(c.class_name);
+    ASSERT_TRUE(window);
+    press_shift_escape();
+    EXPECT_TRUE(wait_until([&] { return !::IsWindow(window); })) << "the stop left the window open";
+    EXPECT_EQ(run.finish(), "");  // no line ran after the stop
+    EXPECT_EQ(run.exit_code(), 0u);
+    const std::string written = read_file(log);
+    ::DeleteFileW(log.c_str());
+    EXPECT_EQ(last_dumped_v(written), "untouched") << written;
   }
 }
 
