@@ -172,7 +172,7 @@ TEST(DpiLayout, NoTextIsClipped) {
 TEST(DpiLayout, TheInputBoxGrowsWithItsPrompt) {
   int one_line = 0;
   int many_lines = 0;
-  for (const std::u16string prompt : {std::u16string(u"Short"), std::u16string(kLongText)}) {
+  for (const std::u16string& prompt : {std::u16string(u"Short"), std::u16string(kLongText)}) {
     int& height = prompt == u"Short" ? one_line : many_lines;
     check_while_shown(
         L"DorovevInput",
