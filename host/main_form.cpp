@@ -10,6 +10,7 @@
 #include "container/compile_options.h"
 #include "host/resources/resource_ids.h"
 #include "platform/win32/wide.h"
+#include "ui/ask_question.h"
 #include "ui/window_layer.h"
 
 namespace dorovev::host {
@@ -148,12 +149,13 @@ void MainForm::set_icon(HICON icon) {
   if (!second_picture_) set_tray_picture(icon);
 }
 
-// Every second: both counters count on, and while a run is active the tray icon
-// alternates between its two pictures.
+// Every second: both counters count on, an open question with a time-out counts down,
+// and while a run is active the tray icon alternates between its two pictures.
 void MainForm::tick() {
   if (tray_->retry_in > 0 && --tray_->retry_in == 0) show_tray_icon_once_more();
   if (counters_.input_quiet < kCounterLimit) ++counters_.input_quiet;
   if (counters_.paint_quiet < kCounterLimit) ++counters_.paint_quiet;
+  ui::ask_timeout_tick();
   if (!options_.no_tray && platform_.run_indicator()) {
     second_picture_ = !second_picture_;
     set_tray_picture(second_picture_ ? second_icon_ : form_icon_);

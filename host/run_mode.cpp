@@ -18,6 +18,7 @@
 #include "host/host_commands.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/dialog_commands.h"
+#include "ui/message_commands.h"
 
 namespace dorovev {
 namespace {
@@ -100,6 +101,7 @@ int run_top_level(win32::Win32Platform& platform, ProcessState& process, LineLis
   register_lock_key_commands(commands);
   register_window_commands(commands);
   ui::register_dialog_commands(commands);
+  register_message_commands(commands);
   HostExtensions extensions(process);
   RunContext run(platform, process);
   run.lines = std::move(lines);

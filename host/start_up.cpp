@@ -23,6 +23,7 @@
 #include "host/system_files.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
+#include "ui/message_dialog.h"
 #include "values/ascii.h"
 
 namespace dorovev::host {
@@ -71,6 +72,7 @@ int start_program() {
 
   win32::Win32Platform platform;
   platform.set_application_title(u"Dorovev");
+  platform.use_message_dialog(ui::show_message_dialog);
   ProcessState process;
   std::u16string embedded;
   try {

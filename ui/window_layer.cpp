@@ -91,6 +91,45 @@ SIZE text_extent(HWND window, std::u16string_view text) {
   return size;
 }
 
+SIZE wrapped_text_extent(HWND window, std::u16string_view text, int width) {
+  SIZE size{0, 0};
+  const HDC context = ::GetDC(window);
+  if (!context) return size;
+  const HFONT font = reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0));
+  const HGDIOBJ previous = font ? ::SelectObject(context, font) : nullptr;
+  const std::wstring lines = wide_text(text);
+  RECT bounds{0, 0, std::max(width, 1), 0};
+  ::DrawTextW(context, lines.c_str(), static_cast<int>(lines.size()), &bounds,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_EDITCONTROL);
+  if (previous) ::SelectObject(context, previous);
+  ::ReleaseDC(window, context);
+  size.cx = bounds.right - bounds.left;
+  size.cy = bounds.bottom - bounds.top;
+  return size;
+}
+
+SIZE outer_size_for_client(HWND window, int client_width, int client_height) {
+  using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  static const AdjustForDpi adjust_for_dpi = [] {
+    const HMODULE user = ::GetModuleHandleW(L"user32.dll");
+    return user ? reinterpret_cast<AdjustForDpi>(
+                      reinterpret_cast<void*>(::GetProcAddress(user, "AdjustWindowRectExForDpi")))
+                : nullptr;
+  }();
+  RECT rectangle{0, 0, client_width, client_height};
+  const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+  const DWORD ex_style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
+  const BOOL adjusted =
+      adjust_for_dpi ? adjust_for_dpi(&rectangle, style, FALSE, ex_style, static_cast<UINT>(window_dpi(window)))
+                     : ::AdjustWindowRectEx(&rectangle, style, FALSE, ex_style);
+  if (!adjusted) return SIZE{client_width, client_height};
+  return SIZE{rectangle.right - rectangle.left, rectangle.bottom - rectangle.top};
+}
+
+SIZE primary_screen_size() noexcept {
+  return SIZE{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+}
+
 std::u16string window_text(HWND window) {
   const int length = ::GetWindowTextLengthW(window);
   if (length <= 0) return {};
@@ -171,6 +210,7 @@ int Window::show_modal(const bool* stop) {
   ::EnumThreadWindows(::GetCurrentThreadId(), disable_other_window, reinterpret_cast<LPARAM>(&disabled));
   ::ShowWindow(handle_, SW_SHOW);
   ::SetForegroundWindow(handle_);
+  on_modal_shown();
   MSG message;
   while (modal_result_ == kNoResult && handle_ && !(stop && *stop)) {
     const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);

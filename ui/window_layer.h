@@ -58,8 +58,17 @@ win32::UniqueFont make_font(std::u16string_view face, int points, int dpi, int w
 
 // The extent of one line of text in the font a window uses.
 SIZE text_extent(HWND window, std::u16string_view text);
+// The extent of a text wrapped at word breaks to lines of at most `width` pixels, in the
+// font a window uses, as a static control or DrawText lays it out. The width may come out
+// wider than asked for when one word is wider than the line.
+SIZE wrapped_text_extent(HWND window, std::u16string_view text, int width);
 // The text of any window.
 std::u16string window_text(HWND window);
+// The width and height of a window's outer rectangle for a client area of the given
+// size, with the window's own style and DPI.
+SIZE outer_size_for_client(HWND window, int client_width, int client_height);
+// The rectangle of the primary screen in physical pixels.
+SIZE primary_screen_size() noexcept;
 
 // A NUL-terminated wide copy of a text for a Win32 call.
 std::wstring wide_text(std::u16string_view text);
@@ -110,6 +119,8 @@ class Window {
   // The DPI changed (the window moved to another monitor); `suggested` is the system's
   // new outer rectangle. The default takes it and remakes the font.
   virtual void on_dpi_changed(int dpi, const RECT& suggested);
+  // A modal window has just been shown, before its loop takes the first message.
+  virtual void on_modal_shown() {}
   // The window has gone: the handle is null again. An object that owns itself may delete
   // itself here and nowhere else.
   virtual void on_destroyed() {}

@@ -149,6 +149,9 @@ MessageButton record_unattended(std::u16string_view text, MessageKind kind, Mess
 
 MessageButton Win32Platform::show_message_dialog(std::u16string_view text, MessageKind kind, MessageButtons buttons) {
   if (unattended()) return record_unattended(text, kind, buttons);
+  if (message_dialog_) {
+    if (const std::optional<MessageButton> answer = message_dialog_(title_, text, kind, buttons)) return *answer;
+  }
   UINT style = MB_TOPMOST | MB_SETFOREGROUND | MB_TASKMODAL;
   switch (kind) {
     case MessageKind::kWarning: style |= MB_ICONWARNING; break;

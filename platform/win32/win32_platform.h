@@ -1,6 +1,8 @@
 // The platform seam implemented with the real Win32 API.
 #pragma once
 
+#include <optional>
+
 #include "engine/platform.h"
 
 namespace dorovev::win32 {
@@ -37,6 +39,15 @@ class Win32Platform final : public Platform {
   bool set_run_indicator(bool on) override;
   bool run_indicator() const { return run_indicator_; }
 
+  // The box that shows message dialogs, once the program's own windows can: it gets the
+  // application title as the caption and gives nothing when it could not be shown. Until
+  // then, and whenever it fails, the system's message box stands in.
+  using MessageDialog = std::optional<MessageButton> (*)(std::u16string_view title, std::u16string_view text,
+                                                          MessageKind kind, MessageButtons buttons);
+  void use_message_dialog(MessageDialog dialog) { message_dialog_ = dialog; }
+  // The application title, as windows show it in their captions.
+  const std::u16string& application_title() const { return title_; }
+
   // The counters of the program's idle timer, once a main window keeps them; until then
   // both count the seconds since the last input anywhere on the desktop.
   void use_idle_counters(const IdleCounters* counters) { idle_counters_ = counters; }
@@ -44,6 +55,7 @@ class Win32Platform final : public Platform {
  private:
   std::u16string title_ = u"Dorovev";
   const IdleCounters* idle_counters_ = nullptr;
+  MessageDialog message_dialog_ = nullptr;
   unsigned long attached_thread_ = 0;
   bool run_indicator_ = false;
   long long next_look_ = 0;  // performance-counter time of the next look at the queue
