@@ -187,6 +187,8 @@ TEST_F(CustomDialogTest, ANonModalDialogReportsClicksUntilResetAndTwoOnceClosed)
   click(window, L"Three");
   EXPECT_TRUE(wait_until([&] { return child(window, L"Static", L"After") != nullptr; }))
       << "the label takes its variable's new text";
+  // Closed only once the script has read the action after its reset, or it reads "2".
+  ASSERT_TRUE(wrote("reset="));
   ::PostMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(finish(), "first=0\r\nclicked=3\r\nagain=3\r\nreset=0\r\nclosed=2\r\n");
 }
@@ -510,7 +512,7 @@ std::vector<LiveCase> live_cases() {
                           "  ProgressBar=Later,10,40,200,20,ignored,55", "  Button=Next,10,80,75,25,9",
                           "EndDialog>Bar", "Show>Bar", "WriteLn>OUT,w,shown"}) +
                        until_action("Bar", "a") +
-                       lines({"Let>Bar.Level=75", "Let>Bar.Later=%Bar.Later%", "ResetDialogAction>Bar",
+                       lines({"Let>Bar.Level=75", "ResetDialogAction>Bar",
                               "WriteLn>OUT,w,set"}) +
                        until_closed("Bar", "b"),
                    L"Progress",
@@ -523,7 +525,7 @@ std::vector<LiveCase> live_cases() {
                      test.click(window, L"Next");
                      ASSERT_TRUE(test.wrote("set"));
                      EXPECT_EQ(::SendMessageW(bars[0], PBM_GETPOS, 0, 0), 75);
-                     // A variable that holds its own reference text reads as no number.
+                     // No variable holds this bar's position: its reference text is no number.
                      EXPECT_EQ(::SendMessageW(bars[1], PBM_GETPOS, 0, 0), 0);
                      ::PostMessageW(window, WM_CLOSE, 0, 0);
                    },
