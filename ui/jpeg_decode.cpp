@@ -1,4 +1,4 @@
-// JPEG pictures to and from 32-bit DIB sections, through libjpeg-turbo.
+// JPEG pictures into 32-bit DIB sections, through libjpeg-turbo.
 //
 // libjpeg reports a fatal error by calling the error manager's error_exit, which must not
 // return. Ours longjmps back to the setjmp in the one C-style function that drives the library
@@ -18,48 +18,20 @@
 #include "ui/jpeg_picture.h"
 
 #include <climits>
-#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
-#include <jerror.h>
-#include <jpeglib.h>
+#include "ui/jpeg_error_handler.h"
 
 namespace dorovev::ui {
 namespace {
 
+using jpeg::ErrorHandler;
+using jpeg::install_handler;
+
 // A bound on the scans of a progressive picture: real ones have about ten, while a crafted file
 // of thousands of empty scans would keep the decoder busy over the whole picture for each.
 constexpr int kMaxScans = 100;
-
-struct ErrorHandler {
-  jpeg_error_mgr manager;  // first, so the library's pointer to it is a pointer to the whole
-  std::jmp_buf escape;
-  bool data_missing;
-};
-
-ErrorHandler& handler_of(j_common_ptr info) { return *reinterpret_cast<ErrorHandler*>(info->err); }
-
-[[noreturn]] void escape_to_caller(j_common_ptr info) { std::longjmp(handler_of(info).escape, 1); }
-
-// Warnings (level -1) are counted and the two that mean missing data are noted; trace messages
-// are ignored. Nothing is printed: the caller sees only the result.
-void note_message(j_common_ptr info, int level) {
-  if (level >= 0) return;
-  ErrorHandler& handler = handler_of(info);
-  handler.manager.num_warnings++;
-  const int code = handler.manager.msg_code;
-  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) handler.data_missing = true;
-}
-
-void install_handler(ErrorHandler& handler) {
-  jpeg_std_error(&handler.manager);
-  handler.manager.error_exit = escape_to_caller;
-  handler.manager.emit_message = note_message;
-  handler.data_missing = false;
-}
 
 // The library calls this as it goes; past the bound it ends the decode as an error would.
 void limit_scans(j_common_ptr info) {
@@ -140,42 +112,6 @@ HBITMAP decode_with_library(const unsigned char* bytes, unsigned long size) {
   return nullptr;
 }
 
-// The library's whole encode into a buffer it allocates with malloc, which the caller frees.
-// As above, the library longjmps into this frame.
-bool encode_with_library(const BgraPixels& pixels, int quality, unsigned char** out, unsigned long* out_size) {
-  jpeg_compress_struct info{};
-  ErrorHandler handler;
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  install_handler(handler);
-  info.err = &handler.manager;
-  if (setjmp(handler.escape)) {
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return false;
-  }
-  jpeg_create_compress(&info);
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(pixels.width);
-  info.image_height = static_cast<JDIMENSION>(pixels.height);
-  info.input_components = 4;
-  info.in_color_space = JCS_EXT_BGRX;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);  // which brings it into 1 to 100
-  jpeg_start_compress(&info, TRUE);
-  const auto* top = static_cast<const JSAMPLE*>(pixels.data);
-  while (info.next_scanline < info.image_height) {
-    // The library only reads the rows it is given, for all that its type says otherwise.
-    JSAMPROW row = const_cast<JSAMPLE*>(top + static_cast<std::ptrdiff_t>(info.next_scanline) * pixels.stride);
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  *out = buffer;
-  *out_size = size;
-  return true;
-}
-
 }  // namespace
 
 win32::UniqueBitmap decode_jpeg(std::string_view bytes) {
@@ -183,17 +119,6 @@ win32::UniqueBitmap decode_jpeg(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > ULONG_MAX) return {};
   return win32::UniqueBitmap(
       decode_with_library(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size())));
-}
-
-std::optional<std::string> encode_jpeg(const BgraPixels& pixels, int quality) {
-  if (!pixels.data || pixels.width <= 0 || pixels.height <= 0) return std::nullopt;
-  if (std::abs(static_cast<long long>(pixels.stride)) < static_cast<long long>(pixels.width) * 4) return std::nullopt;
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  if (!encode_with_library(pixels, quality, &buffer, &size)) return std::nullopt;
-  std::string encoded(reinterpret_cast<const char*>(buffer), size);
-  std::free(buffer);
-  return encoded;
 }
 
 }  // namespace dorovev::ui
