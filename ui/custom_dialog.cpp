@@ -67,6 +67,7 @@ CustomDialog::~CustomDialog() = default;
 
 bool CustomDialog::create() {
   const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  use_script_pixels();
   return create_window(kDialogClass, name_, style, WS_EX_CONTROLPARENT, owner_window(),
                        {CW_USEDEFAULT, CW_USEDEFAULT, 320, 240});
 }
@@ -127,7 +128,7 @@ void CustomDialog::apply_fonts() {
 
 bool CustomDialog::set_object_font(DialogObject& object, const LOGFONTW& shape, int points) {
   LOGFONTW wanted = shape;
-  wanted.lfHeight = -::MulDiv(points, dpi(), 72);
+  wanted.lfHeight = -::MulDiv(points, font_dpi(), 72);
   win32::UniqueFont made(::CreateFontIndirectW(&wanted));
   if (!made) return false;
   object.font_shape = shape;

@@ -173,7 +173,7 @@ bool Window::create_window(const wchar_t* class_name, std::u16string_view captio
   window_being_created = nullptr;
   if (!created) return false;
   dpi_ = window_dpi(created);
-  font_ = make_font(font_face_, font_points_, dpi_);
+  font_ = make_font(font_face_, font_points_, font_dpi());
   ::SendMessageW(created, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   win32::add_keyboard_dialog(created);
   return true;
@@ -193,7 +193,7 @@ HWND Window::add_control(const wchar_t* control_class, std::u16string_view text,
 void Window::remake_font(std::u16string_view face, int points) {
   font_face_ = face;
   font_points_ = points;
-  win32::UniqueFont font = make_font(font_face_, font_points_, dpi_);
+  win32::UniqueFont font = make_font(font_face_, font_points_, font_dpi());
   if (!handle_ || !font) return;
   ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
   for (HWND child = ::GetWindow(handle_, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -242,6 +242,7 @@ void Window::on_close() {
 
 void Window::on_dpi_changed(int dpi, const RECT& suggested) {
   dpi_ = dpi;
+  if (fonts_in_script_pixels_) return;  // the script's pixels stay as they are
   ::SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   remake_font(font_face_, font_points_);

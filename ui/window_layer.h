@@ -84,6 +84,9 @@ class Window {
   HWND handle() const noexcept { return handle_; }
   int dpi() const noexcept { return dpi_; }
   int scaled(int design_pixels) const noexcept { return scale(design_pixels, dpi_); }
+  // The DPI the window's fonts are made for: its own, or 96 for a window laid out in a
+  // script's pixels, whose sizes were chosen for the fonts of a screen at 96 DPI.
+  int font_dpi() const noexcept { return fonts_in_script_pixels_ ? 96 : dpi_; }
   HFONT font() const noexcept { return font_.get(); }
 
   // Shows the window and runs its own message loop until `end_modal`, until the window is
@@ -108,6 +111,9 @@ class Window {
                    Bounds bounds, int id, HWND parent = nullptr);
   // Remakes the window's font, for the DPI of a window that moved to another monitor.
   void remake_font(std::u16string_view face, int points);
+  // Before create_window: the window is laid out in a script's pixels, which no DPI
+  // scales, and so are its fonts.
+  void use_script_pixels() noexcept { fonts_in_script_pixels_ = true; }
 
   // Handlers; the defaults do nothing but what the base describes.
   virtual LRESULT on_message(UINT message, WPARAM w, LPARAM l);
@@ -136,6 +142,7 @@ class Window {
   win32::UniqueFont font_;
   std::u16string font_face_;
   int font_points_ = 8;
+  bool fonts_in_script_pixels_ = false;
   int default_button_ = 0;
   int modal_result_ = kNoResult;
   bool modal_ = false;

@@ -616,10 +616,9 @@ std::vector<LiveCase> live_cases() {
                      const HWND sample = child(window, L"Static", L"Sample");
                      const HWND plain = child(window, L"Static", L"Plain");
                      ASSERT_TRUE(sample && plain);
-                     const HDC screen = ::GetDC(nullptr);
-                     const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-                     ::ReleaseDC(nullptr, screen);
-                     // The label sizes itself to its text in its font: bold 20 point Courier New.
+                     // The label sizes itself to its text in its font: bold 20 point Courier New,
+                     // made for 96 DPI as every font of a dialog laid out in the script's pixels.
+                     const int dpi = 96;
                      const SIZE expected = label_size(L"Courier New", 20, dpi, FW_BOLD, L"Sample");
                      const SIZE normal = label_size(L"Courier New", 20, dpi, FW_NORMAL, L"Sample");
                      EXPECT_NE(expected.cx, normal.cx) << "(the bold face must differ here for this test to tell)";
@@ -644,11 +643,13 @@ std::vector<LiveCase> live_cases() {
                        return pixel == RGB(0, 255, 0);
                      }, 5s)) << "the edit's background is green, pixel " << std::hex << pixel;
 
-                     // The dialog moves to a screen of twice the DPI: the label's own font
-                     // is made again at the new size, as the dialog's font is.
+                     // The dialog moves to a screen of twice the DPI: it stays in the script's
+                     // pixels, its size and its fonts with them, whatever size the system
+                     // suggests.
                      const int plain_before = height_of(plain);
                      RECT outer;
                      ::GetWindowRect(window, &outer);
+                     const RECT before = outer;
                      outer.right = outer.left + 2 * (outer.right - outer.left);
                      outer.bottom = outer.top + 2 * (outer.bottom - outer.top);
                      RemoteMemory suggested(test.runtime_.handle(), sizeof(RECT));
@@ -657,10 +658,13 @@ std::vector<LiveCase> live_cases() {
                      ASSERT_TRUE(::SendMessageTimeoutW(window, WM_DPICHANGED, MAKEWPARAM(2 * dpi, 2 * dpi),
                                                        reinterpret_cast<LPARAM>(suggested.get()), SMTO_BLOCK, 10000,
                                                        &ignored));
-                     const SIZE doubled = label_size(L"Courier New", 20, 2 * dpi, FW_BOLD, L"Sample");
-                     EXPECT_TRUE(wait_until([&] { return size_of(sample).cy == doubled.cy; }, 5s));
-                     EXPECT_EQ(size_of(sample).cx, doubled.cx);
-                     EXPECT_GT(height_of(plain), plain_before * 3 / 2) << "the dialog's font follows";
+                     EXPECT_EQ(size_of(sample).cx, expected.cx);
+                     EXPECT_EQ(size_of(sample).cy, expected.cy);
+                     EXPECT_EQ(height_of(plain), plain_before);
+                     RECT after;
+                     ::GetWindowRect(window, &after);
+                     EXPECT_EQ(after.right - after.left, before.right - before.left);
+                     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
                      ::PostMessageW(window, WM_CLOSE, 0, 0);
                    },
                    "set\r\n"});

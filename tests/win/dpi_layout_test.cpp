@@ -15,7 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/dispatch.h"
+#include "engine/process_state.h"
+#include "engine/run_context.h"
+#include "platform/win32/win32_platform.h"
 #include "ui/ask_question.h"
+#include "ui/dialog_commands.h"
 #include "ui/input_box.h"
 #include "ui/message_dialog.h"
 #include "ui/message_window.h"
@@ -119,6 +124,39 @@ std::vector<std::string> check_while_shown(const wchar_t* class_name, const std:
 
 void click(HWND window, int id) { ::PostMessageW(::GetDlgItem(window, id), BM_CLICK, 0, 0); }
 
+BOOL CALLBACK click_ok_button(HWND control, LPARAM) {
+  if (ui::window_text(control) != u"OK") return TRUE;
+  ::PostMessageW(control, BM_CLICK, 0, 0);
+  return FALSE;
+}
+
+// A script's own dialog: its sizes are the script's pixels, its fonts follow the DPI. The
+// sizes here are what a script written on a screen at 96 DPI gives its objects.
+void show_custom_dialog() {
+  win32::Win32Platform platform;
+  ProcessState process;
+  RunContext run(platform, process);
+  run.variables.create_fixed_slots();
+  run.lines = split_lines(platform.ansi_to_text(
+      "Dialog>Layout\n"
+      "  Caption=Custom dialog\n"
+      "  Width=320\n"
+      "  Height=220\n"
+      "  Label=A label that says what the edit field below is for:,10,10\n"
+      "  Edit=Name,10,34,200,Edit text\n"
+      "  CheckBox=Agree,I agree to this,10,70,200,False\n"
+      "  Button=OK,10,110,75,25,1\n"
+      "  Button=Cancel,95,110,75,25,2\n"
+      "EndDialog>Layout\n"));
+  run.next_line = 1;
+  ui::consume_dialog_block(run, u"Layout");
+  CommandTable commands;
+  ui::register_dialog_commands(commands);
+  using namespace codes;
+  commands.find(u"SHO"_code)(run, u"Layout,result");
+  ui::release_run_dialogs(run);
+}
+
 constexpr char16_t kLongText[] =
     u"A text long enough to wrap onto several lines, so that the window has to grow downwards to show "
     u"all of it: Wrapping, Widths, Heights.";
@@ -162,6 +200,8 @@ TEST(DpiLayout, NoTextIsClipped) {
                                  MessageButtons::kAbortIgnore);
        },
        [](HWND window) { click(window, IDIGNORE); }},
+      {"custom dialog", L"DorovevCustomDialog", show_custom_dialog,
+       [](HWND window) { ::EnumChildWindows(window, click_ok_button, 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
