@@ -99,12 +99,5 @@ TEST(StopKey, ShiftEscapeEndsTheWaitAndTheRunWhoseFinishingStepsStillRun) {
 }  // namespace dorovev
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: stop_key_test <dorovev.exe>\n");
-    return 2;
-  }
-  const std::string path = argv[1];
-  dorovev::runtime_path.assign(path.begin(), path.end());
-  return RUN_ALL_TESTS();
+  return dorovev::wintest::run_tests_with_runtime(argc, argv, "stop_key_test", dorovev::runtime_path);
 }

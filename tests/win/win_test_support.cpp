@@ -1,5 +1,9 @@
 #include "win_test_support.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
 #include <utility>
 #include <vector>
 
@@ -247,6 +251,17 @@ std::string read_file(const std::wstring& path) {
   ::CloseHandle(file);
   bytes.resize(got);
   return bytes;
+}
+
+int run_tests_with_runtime(int argc, char** argv, const char* program, std::wstring& runtime_path) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <dorovev.exe>\n", program);
+    return 2;
+  }
+  const std::string path = argv[1];
+  runtime_path.assign(path.begin(), path.end());
+  return RUN_ALL_TESTS();
 }
 
 }  // namespace dorovev::wintest

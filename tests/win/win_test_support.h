@@ -91,6 +91,11 @@ bool type_keys(std::wstring_view text);
 // accept every event.
 bool type_unicode(std::wstring_view text);
 
+// The main of a test program whose one argument is the runtime as CTest names it: keeps
+// the path in `runtime_path` and runs the tests; without the argument it says how it is
+// called and gives 2.
+int run_tests_with_runtime(int argc, char** argv, const char* program, std::wstring& runtime_path);
+
 // A path as Windows programs take it: a Unix path (as CTest passes them under Wine) gets
 // the drive Z: and backslashes.
 std::wstring windows_path(std::wstring path);
