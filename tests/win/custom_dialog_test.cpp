@@ -28,33 +28,8 @@ std::wstring fixture_folder;  // the pictures in tests/win/fixtures
 
 constexpr wchar_t kDialogClass[] = L"DorovevCustomDialog";
 
-struct ChildSearch {
-  std::wstring class_name;
-  std::wstring text;  // empty: any text
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK collect_child(HWND child, LPARAM data) {
-  auto* search = reinterpret_cast<ChildSearch*>(data);
-  wchar_t class_name[64] = {};
-  ::GetClassNameW(child, class_name, 64);
-  if (_wcsicmp(class_name, search->class_name.c_str()) == 0 &&
-      (search->text.empty() || wintest::window_text(child) == search->text)) {
-    search->found.push_back(child);
-  }
-  return TRUE;
-}
-
-std::vector<HWND> children(HWND parent, const std::wstring& class_name, const std::wstring& text = {}) {
-  ChildSearch search{class_name, text, {}};
-  ::EnumChildWindows(parent, collect_child, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-HWND child(HWND parent, const std::wstring& class_name, const std::wstring& text = {}) {
-  const std::vector<HWND> found = children(parent, class_name, text);
-  return found.empty() ? nullptr : found.front();
-}
+using wintest::find_child_window;
+using wintest::find_child_windows;
 
 void replace_all(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -105,10 +80,10 @@ class CustomDialogTest : public ::testing::Test {
   }
 
   void click(HWND window, const std::wstring& button) {
-    const HWND target = child(window, L"Button", button);
+    const HWND target = find_child_window(window, L"Button", button);
     if (!target) {
       std::string present;
-      for (HWND other : children(window, L"Button")) present += " [" + wintest::narrow(wintest::window_text(other)) + "]";
+      for (HWND other : find_child_windows(window, L"Button")) present += " [" + wintest::narrow(wintest::window_text(other)) + "]";
       FAIL() << "no button " << wintest::narrow(button) << "; the buttons are" << present;
     }
     ::PostMessageW(target, BM_CLICK, 0, 0);
@@ -141,7 +116,7 @@ TEST_F(CustomDialogTest, AModalDialogEndsWithTheCloseButtonOrANumberedButton) {
       "WriteLn>OUT,w,five=%r% %Dlg1.plButton2% %Dlg1.plLabel1%\r\n");
   HWND window = dialog(L"Modal Ann");
   ASSERT_TRUE(window);
-  EXPECT_TRUE(child(window, L"Static", L"Hi Ann")) << "the label shows its caption resolved";
+  EXPECT_TRUE(find_child_window(window, L"Static", L"Hi Ann")) << "the label shows its caption resolved";
   ::PostMessageW(window, WM_CLOSE, 0, 0);
   ASSERT_TRUE(wait_until([&] { return !::IsWindowVisible(window); }));
   window = dialog(L"Modal Ann");
@@ -185,7 +160,7 @@ TEST_F(CustomDialogTest, ANonModalDialogReportsClicksUntilResetAndTwoOnceClosed)
   // The click comes after the script has read the action once.
   ASSERT_TRUE(wait_until([&] { return wintest::read_file(output_).find("first=") != std::string::npos; }));
   click(window, L"Three");
-  EXPECT_TRUE(wait_until([&] { return child(window, L"Static", L"After") != nullptr; }))
+  EXPECT_TRUE(wait_until([&] { return find_child_window(window, L"Static", L"After") != nullptr; }))
       << "the label takes its variable's new text";
   // Closed only once the script has read the action after its reset, or it reads "2".
   ASSERT_TRUE(wrote("reset="));
@@ -211,7 +186,7 @@ TEST_F(CustomDialogTest, ListSelectionsReachTheirVariables) {
       "WriteLn>OUT,w,none=%Dlg3.Multi%|%Dlg3.Multi.ItemIndex%\r\n");
   HWND window = dialog(L"Lists");
   ASSERT_TRUE(window);
-  const std::vector<HWND> lists = children(window, L"ListBox");
+  const std::vector<HWND> lists = find_child_windows(window, L"ListBox");
   ASSERT_EQ(lists.size(), 2u);
   const LONG_PTR low_style = ::GetWindowLongPtrW(lists[1], GWL_STYLE);
   EXPECT_FALSE(low_style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) << "a lower-case false gives no multi-selection";
@@ -219,12 +194,12 @@ TEST_F(CustomDialogTest, ListSelectionsReachTheirVariables) {
   ::SendMessageW(lists[0], LB_SETSEL, TRUE, 0);
   ::SendMessageW(lists[0], LB_SETSEL, TRUE, 2);
   ::SendMessageW(lists[1], LB_SETCURSEL, 1, 0);
-  ::SendMessageW(child(window, L"ComboBox"), CB_SETCURSEL, 1, 0);
+  ::SendMessageW(find_child_window(window, L"ComboBox"), CB_SETCURSEL, 1, 0);
   click(window, L"Done");
   ASSERT_TRUE(wait_until([&] { return !::IsWindowVisible(window); }));
   window = dialog(L"Lists");
   ASSERT_TRUE(window);
-  ::SendMessageW(children(window, L"ListBox")[0], LB_SETSEL, FALSE, -1);
+  ::SendMessageW(find_child_windows(window, L"ListBox")[0], LB_SETSEL, FALSE, -1);
   click(window, L"Done");
   EXPECT_EQ(finish(), "sel=a\r\nc|2\r\nlow=x\r\ny|y\r\ncombo=q|1\r\nnone=|-1\r\n");
 }
@@ -250,7 +225,7 @@ TEST_F(CustomDialogTest, AnImageShowsTheEmbeddedBitmapNamedByItsSource) {
       red_bitmap_hex() + "\r\n\r\n");
   const HWND window = dialog(L"Picture");
   ASSERT_TRUE(window);
-  const HWND image = child(window, L"Static");
+  const HWND image = find_child_window(window, L"Static");
   ASSERT_TRUE(image);
   EXPECT_TRUE(::SendMessageW(image, STM_GETIMAGE, IMAGE_BITMAP, 0)) << "the image holds a bitmap";
   COLORREF pixel = CLR_INVALID;
@@ -291,7 +266,7 @@ TEST_F(CustomDialogTest, ABrowseButtonFillsItsEditAndLeavesTheModalDialogOpen) {
   ASSERT_TRUE(name);
   ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
   ::PostMessageW(chooser, WM_COMMAND, IDOK, 0);
-  const HWND edit = child(window, L"Edit");
+  const HWND edit = find_child_window(window, L"Edit");
   EXPECT_TRUE(wait_until([&] { return _wcsicmp(wintest::window_text(edit).c_str(), chosen.c_str()) == 0; }))
       << wintest::narrow(wintest::window_text(edit));
   EXPECT_TRUE(::IsWindowVisible(window)) << "the custom dialog stays open";
@@ -469,9 +444,9 @@ std::vector<LiveCase> live_cases() {
                    L"Tabs",
                    [](CustomDialogTest& test, HWND window) {
                      ASSERT_TRUE(test.wrote("shown"));
-                     const HWND book = child(window, L"SysTabControl32");
+                     const HWND book = find_child_window(window, L"SysTabControl32");
                      ASSERT_TRUE(book);
-                     const std::vector<HWND> pages = children(book, L"DorovevDialogPage");
+                     const std::vector<HWND> pages = find_child_windows(book, L"DorovevDialogPage");
                      ASSERT_EQ(pages.size(), 2u);
                      EXPECT_EQ(::SendMessageW(book, TCM_GETCURSEL, 0, 0), 0);
                      EXPECT_TRUE(::IsWindowVisible(pages[0]) && !::IsWindowVisible(pages[1]));
@@ -495,8 +470,8 @@ std::vector<LiveCase> live_cases() {
                           "WriteLn>OUT,w,r=%r% %Radio.Colour%|%Radio.Colour.ItemIndex%"}),
                    L"Radio",
                    [](CustomDialogTest& test, HWND window) {
-                     const HWND green = child(window, L"Button", L"Green");
-                     const HWND blue = child(window, L"Button", L"Blue");
+                     const HWND green = find_child_window(window, L"Button", L"Green");
+                     const HWND blue = find_child_window(window, L"Button", L"Blue");
                      ASSERT_TRUE(green && blue);
                      EXPECT_EQ(::SendMessageW(green, BM_GETCHECK, 0, 0), BST_CHECKED) << "the defined index shows";
                      EXPECT_FALSE(::GetWindowLongPtrW(window, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL))
@@ -518,7 +493,7 @@ std::vector<LiveCase> live_cases() {
                    L"Progress",
                    [](CustomDialogTest& test, HWND window) {
                      ASSERT_TRUE(test.wrote("shown"));
-                     const std::vector<HWND> bars = children(window, L"msctls_progress32");
+                     const std::vector<HWND> bars = find_child_windows(window, L"msctls_progress32");
                      ASSERT_EQ(bars.size(), 2u);
                      EXPECT_EQ(::SendMessageW(bars[0], PBM_GETPOS, 0, 0), 30);
                      EXPECT_EQ(::SendMessageW(bars[1], PBM_GETPOS, 0, 0), 55) << "a seventh field is the position";
@@ -552,7 +527,7 @@ std::vector<LiveCase> live_cases() {
                        red_bitmap_hex() + "\r\n\r\n",
                    L"Glyph",
                    [](CustomDialogTest& test, HWND window) {
-                     const HWND go = child(window, L"Button", L"Go");
+                     const HWND go = find_child_window(window, L"Button", L"Go");
                      ASSERT_TRUE(go);
                      EXPECT_TRUE(::SendMessageW(go, BM_GETIMAGE, IMAGE_BITMAP, 0)) << "the glyph is the button's image";
                      const HWND tips = thread_window(window, L"tooltips_class32", true);
@@ -588,7 +563,7 @@ std::vector<LiveCase> live_cases() {
                    L"Closing",
                    [](CustomDialogTest& test, HWND window) {
                      ASSERT_TRUE(test.wrote("shown"));
-                     const HWND edit = child(window, L"Edit");
+                     const HWND edit = find_child_window(window, L"Edit");
                      ASSERT_TRUE(edit);
                      set_text(edit, L"typed");
                      test.click(window, L"Next");
@@ -613,8 +588,8 @@ std::vector<LiveCase> live_cases() {
                    L"Looks",
                    [](CustomDialogTest& test, HWND window) {
                      ASSERT_TRUE(test.wrote("set"));
-                     const HWND sample = child(window, L"Static", L"Sample");
-                     const HWND plain = child(window, L"Static", L"Plain");
+                     const HWND sample = find_child_window(window, L"Static", L"Sample");
+                     const HWND plain = find_child_window(window, L"Static", L"Plain");
                      ASSERT_TRUE(sample && plain);
                      // The label sizes itself to its text in its font: bold 20 point Courier New,
                      // made for 96 DPI as every font of a dialog laid out in the script's pixels.
@@ -625,10 +600,10 @@ std::vector<LiveCase> live_cases() {
                      EXPECT_EQ(size_of(sample).cx, expected.cx);
                      EXPECT_EQ(size_of(sample).cy, expected.cy);
 
-                     EXPECT_FALSE(::IsWindowVisible(child(window, L"Button", L"Hide me")));
-                     EXPECT_TRUE(::IsWindowVisible(child(window, L"Button", L"Next")));
+                     EXPECT_FALSE(::IsWindowVisible(find_child_window(window, L"Button", L"Hide me")));
+                     EXPECT_TRUE(::IsWindowVisible(find_child_window(window, L"Button", L"Next")));
 
-                     const std::vector<HWND> edits = children(window, L"Edit");
+                     const std::vector<HWND> edits = find_child_windows(window, L"Edit");
                      ASSERT_EQ(edits.size(), 2u);
                      GUITHREADINFO thread{};
                      thread.cbSize = sizeof(thread);
@@ -677,8 +652,8 @@ std::vector<LiveCase> live_cases() {
                      const LONG_PTR style = ::GetWindowLongPtrW(window, GWL_STYLE);
                      EXPECT_TRUE(style & WS_VSCROLL) << "a vertical scroll bar";
                      EXPECT_TRUE(style & WS_HSCROLL) << "a horizontal scroll bar";
-                     const HWND far_button = child(window, L"Button", L"Far");
-                     const HWND near_button = child(window, L"Button", L"Near");
+                     const HWND far_button = find_child_window(window, L"Button", L"Far");
+                     const HWND near_button = find_child_window(window, L"Button", L"Near");
                      ASSERT_TRUE(far_button && near_button);
                      RECT client;
                      ::GetClientRect(window, &client);
@@ -718,7 +693,7 @@ std::vector<LiveCase> live_cases() {
                      ASSERT_TRUE(name);
                      set_text(name, chosen.c_str());
                      ::PostMessageW(chooser, WM_COMMAND, IDOK, 0);
-                     const HWND edit = child(window, L"Edit");
+                     const HWND edit = find_child_window(window, L"Edit");
                      EXPECT_TRUE(wait_until(
                          [&] { return _wcsicmp(wintest::window_text(edit).c_str(), chosen.c_str()) == 0; }))
                          << wintest::narrow(wintest::window_text(edit));
@@ -737,7 +712,7 @@ std::vector<LiveCase> live_cases() {
                      HWND tree = nullptr;
                      ASSERT_TRUE(wait_until([&] {
                        chooser = thread_window(window, L"#32770", false);
-                       tree = chooser ? child(chooser, L"SysTreeView32") : nullptr;
+                       tree = chooser ? find_child_window(chooser, L"SysTreeView32") : nullptr;
                        return tree && ::SendMessageW(tree, TVM_GETCOUNT, 0, 0) > 0;
                      })) << "the folder browser opens";
                      // The tree's first item (the desktop), as a click on it would choose it.
@@ -745,7 +720,7 @@ std::vector<LiveCase> live_cases() {
                      ASSERT_TRUE(root);
                      ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, root);
                      ::PostMessageW(chooser, WM_COMMAND, IDOK, 0);
-                     const HWND edit = child(window, L"Edit");
+                     const HWND edit = find_child_window(window, L"Edit");
                      std::wstring folder;
                      EXPECT_TRUE(wait_until([&] { return !(folder = wintest::window_text(edit)).empty(); }));
                      const DWORD attributes = ::GetFileAttributesW(folder.c_str());
@@ -767,7 +742,7 @@ std::vector<LiveCase> live_cases() {
                    L"Events",
                    [](CustomDialogTest& test, HWND window) {
                      ASSERT_TRUE(test.wrote("shown"));
-                     const HWND edit = child(window, L"Edit");
+                     const HWND edit = find_child_window(window, L"Edit");
                      ASSERT_TRUE(edit);
                      // WM_SETTEXT makes the edit report a change as typing does.
                      set_text(edit, L"a");
@@ -784,7 +759,7 @@ std::vector<LiveCase> live_cases() {
                           "END>Fired"}),
                    L"Inner",
                    [](CustomDialogTest& test, HWND window) {
-                     const HWND edit = child(window, L"Edit");
+                     const HWND edit = find_child_window(window, L"Edit");
                      ASSERT_TRUE(edit);
                      set_text(edit, L"changed");
                      test.click(window, L"Done");
@@ -800,7 +775,7 @@ std::vector<LiveCase> live_cases() {
                           "EndDialog>Photo", "Show>Photo,r", "WriteLn>OUT,w,r=%r%"}),
                    L"Photo",
                    [](CustomDialogTest&, HWND window) {
-                     const HWND image = child(window, L"Static");
+                     const HWND image = find_child_window(window, L"Static");
                      ASSERT_TRUE(image);
                      EXPECT_TRUE(::SendMessageW(image, STM_GETIMAGE, IMAGE_BITMAP, 0)) << "the image holds a bitmap";
                      // The picture is 48 x 32 in blocks of 16 x 16: red, green, blue over

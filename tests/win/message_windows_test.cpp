@@ -388,22 +388,7 @@ HWND wait_for_owned_dialog(DWORD process, HWND box) {
   return dialog;
 }
 
-struct TextSearch {
-  const wchar_t* text;
-  bool found;
-};
-
-BOOL CALLBACK match_text(HWND child, LPARAM data) {
-  auto* search = reinterpret_cast<TextSearch*>(data);
-  if (wintest::window_text(child) == search->text) search->found = true;
-  return !search->found;
-}
-
-bool shows_text(HWND window, const wchar_t* text) {
-  TextSearch search{text, false};
-  ::EnumChildWindows(window, match_text, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+bool shows_text(HWND window, const wchar_t* text) { return wintest::find_child_window(window, L"", text) != nullptr; }
 
 TEST(InputBox, TheBrowseButtonPutsTheChosenFileIntoTheBox) {
   ScriptRun run(L"input_browse");
@@ -488,17 +473,6 @@ TEST(AskBox, YesNoAndTheCloseButton) {
   }
 }
 
-void press_shift_escape() {
-  INPUT keys[4] = {};
-  const WORD codes[4] = {VK_SHIFT, VK_ESCAPE, VK_ESCAPE, VK_SHIFT};
-  for (int i = 0; i < 4; ++i) {
-    keys[i].type = INPUT_KEYBOARD;
-    keys[i].ki.wVk = codes[i];
-    keys[i].ki.wScan = static_cast<WORD>(::MapVirtualKeyW(codes[i], MAPVK_VK_TO_VSC));
-    keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
-  }
-  ::SendInput(4, keys, sizeof(INPUT));
-}
 
 // The value of v in the last variable dump of a log.
 std::string last_dumped_v(const std::string& log) {
@@ -539,7 +513,7 @@ TEST(Stop, ClosesTheWindowAndLeavesTheVariableAlone) {
                           L"/LOGFILE=" + log));
     const HWND window = run.wait_for_window(c.class_name);
     ASSERT_TRUE(window);
-    press_shift_escape();
+    wintest::press_stop_key();
     EXPECT_TRUE(wait_until([&] { return !::IsWindow(window); })) << "the stop left the window open";
     EXPECT_EQ(run.finish(), "");  // no line ran after the stop
     EXPECT_EQ(run.exit_code(), 0u);

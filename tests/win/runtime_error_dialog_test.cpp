@@ -29,27 +29,6 @@ std::wstring write_script() {
   return path;
 }
 
-struct ButtonSearch {
-  const wchar_t* text;
-  HWND found;
-};
-
-BOOL CALLBACK match_button(HWND child, LPARAM data) {
-  auto* search = reinterpret_cast<ButtonSearch*>(data);
-  wchar_t class_name[32] = {};
-  ::GetClassNameW(child, class_name, 32);
-  if (std::wstring(class_name) == L"Button" && wintest::window_text(child) == search->text) {
-    search->found = child;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND find_button(HWND dialog, const wchar_t* text) {
-  ButtonSearch search{text, nullptr};
-  ::EnumChildWindows(dialog, match_button, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
 
 struct Outcome {
   std::wstring message;
@@ -71,7 +50,7 @@ Outcome run_and_click(const wchar_t* button) {
     return outcome;
   }
   if (const HWND text = ::GetDlgItem(dialog, 0xFFFF)) outcome.message = wintest::window_text(text);
-  const HWND target = find_button(dialog, button);
+  const HWND target = wintest::find_child_window(dialog, L"Button", button);
   if (!target) {
     ADD_FAILURE() << "no button " << wintest::narrow(button);
     return outcome;

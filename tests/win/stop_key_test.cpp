@@ -47,17 +47,6 @@ HWND main_window(DWORD process) {
   return search.found;
 }
 
-void press_shift_escape() {
-  INPUT keys[4] = {};
-  const WORD codes[4] = {VK_SHIFT, VK_ESCAPE, VK_ESCAPE, VK_SHIFT};
-  for (int i = 0; i < 4; ++i) {
-    keys[i].type = INPUT_KEYBOARD;
-    keys[i].ki.wVk = codes[i];
-    keys[i].ki.wScan = static_cast<WORD>(::MapVirtualKeyW(codes[i], MAPVK_VK_TO_VSC));
-    keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
-  }
-  ::SendInput(4, keys, sizeof(INPUT));
-}
 
 struct Outcome {
   DWORD exit_code = 259;
@@ -82,7 +71,7 @@ Outcome run_and_stop() {
   }
   // The log shows the wait has begun once its line has been started.
   wait_until([&] { return read_file(log).find("START: Wait>10") != std::string::npos; });
-  press_shift_escape();
+  wintest::press_stop_key();
   wait_until([&] { return !runtime.running(); }, std::chrono::seconds(30));
   ::GetExitCodeProcess(runtime.handle(), &outcome.exit_code);
   outcome.log = read_file(log);

@@ -35,14 +35,15 @@ std::wstring class_of(HWND window) {
 
 struct ChildSearch {
   const std::wstring* class_name;
-  HWND found;
+  const std::wstring* text;
+  std::vector<HWND> found;
 };
 
-BOOL CALLBACK match_child_class(HWND window, LPARAM search_address) {
+BOOL CALLBACK collect_child(HWND window, LPARAM search_address) {
   auto* search = reinterpret_cast<ChildSearch*>(search_address);
-  if (class_of(window) == *search->class_name) {
-    search->found = window;
-    return FALSE;
+  if ((search->class_name->empty() || _wcsicmp(class_of(window).c_str(), search->class_name->c_str()) == 0) &&
+      (search->text->empty() || window_text(window) == *search->text)) {
+    search->found.push_back(window);
   }
   return TRUE;
 }
@@ -137,10 +138,27 @@ HWND wait_for_top_window(DWORD process_id, const std::wstring& title, std::chron
   return window;
 }
 
-HWND find_child_window(HWND parent, const std::wstring& class_name) {
-  ChildSearch search{&class_name, nullptr};
-  ::EnumChildWindows(parent, match_child_class, reinterpret_cast<LPARAM>(&search));
+std::vector<HWND> find_child_windows(HWND parent, const std::wstring& class_name, const std::wstring& text) {
+  ChildSearch search{&class_name, &text, {}};
+  ::EnumChildWindows(parent, collect_child, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+HWND find_child_window(HWND parent, const std::wstring& class_name, const std::wstring& text) {
+  const std::vector<HWND> found = find_child_windows(parent, class_name, text);
+  return found.empty() ? nullptr : found.front();
+}
+
+void press_stop_key() {
+  INPUT keys[4] = {};
+  const WORD codes[4] = {VK_SHIFT, VK_ESCAPE, VK_ESCAPE, VK_SHIFT};
+  for (int i = 0; i < 4; ++i) {
+    keys[i].type = INPUT_KEYBOARD;
+    keys[i].ki.wVk = codes[i];
+    keys[i].ki.wScan = static_cast<WORD>(::MapVirtualKeyW(codes[i], MAPVK_VK_TO_VSC));
+    keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+  }
+  ::SendInput(4, keys, sizeof(INPUT));
 }
 
 std::wstring window_text(HWND window) {

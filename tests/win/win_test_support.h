@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win32/unique_handle.h"
 
@@ -69,8 +70,14 @@ HWND find_top_window(DWORD process_id, const std::wstring& title);
 HWND wait_for_top_window(DWORD process_id, const std::wstring& title,
                          std::chrono::milliseconds patience = kPatience);
 
-// The first descendant window of `parent` whose class is `class_name`, or nullptr.
-HWND find_child_window(HWND parent, const std::wstring& class_name);
+// The descendants of `parent` whose class is `class_name` (any letter case; empty: any
+// class) and, unless `text` is empty, whose text is `text`, in the platform's child order.
+std::vector<HWND> find_child_windows(HWND parent, const std::wstring& class_name, const std::wstring& text = {});
+// The first of them, or nullptr.
+HWND find_child_window(HWND parent, const std::wstring& class_name, const std::wstring& text = {});
+
+// Types Shift+Esc, the runtime's stop key, with SendInput.
+void press_stop_key();
 
 // The text of a window of any process, read with WM_GETTEXT.
 std::wstring window_text(HWND window);
