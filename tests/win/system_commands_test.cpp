@@ -398,12 +398,22 @@ TEST_F(SystemCommandsTest, EnvironmentVariablesAreSetReadAndInherited) {
 // ---- GCB, PUT, WCB ----
 
 // Another thread's window holding the clipboard open until it is told to let go.
+// Wine's clipboard manager opens the clipboard for a moment after each change, to hand it
+// to the X server: whoever wants it tries again for a while before giving up.
+bool open_clipboard_patiently(HWND owner) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    if (::OpenClipboard(owner)) return true;
+    ::Sleep(10);
+  }
+  return false;
+}
+
 class ClipboardHolder {
  public:
   ClipboardHolder() {
     holder_ = std::async(std::launch::async, [this] {
       const HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-      opened_.set_value(::OpenClipboard(window) != FALSE);
+      opened_.set_value(open_clipboard_patiently(window));
       let_go_.get_future().wait();
       closing = true;
       ::CloseClipboard();
@@ -432,7 +442,7 @@ class ClipboardHolder {
 };
 
 std::optional<std::wstring> system_clipboard_text() {
-  if (!::OpenClipboard(nullptr)) return std::nullopt;
+  if (!open_clipboard_patiently(nullptr)) return std::nullopt;
   std::optional<std::wstring> text;
   if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
     text = static_cast<const wchar_t*>(::GlobalLock(data));
@@ -443,7 +453,7 @@ std::optional<std::wstring> system_clipboard_text() {
 }
 
 bool set_system_clipboard(const std::wstring& text, UINT format = CF_UNICODETEXT) {
-  if (!::OpenClipboard(nullptr)) return false;
+  if (!open_clipboard_patiently(nullptr)) return false;
   ::EmptyClipboard();
   bool set = true;
   if (!text.empty()) {
