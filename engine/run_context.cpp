@@ -23,12 +23,14 @@ void RunContext::show_message(std::u16string_view text, MessageKind kind) {
   platform.show_message_dialog(text, kind, MessageButtons::kOk);
 }
 
-bool RunContext::setting_is_on(std::u16string_view name) const {
+Text RunContext::setting(std::u16string_view name) const {
   std::u16string reference(u"%");
   reference += name;
   reference += u'%';
-  return resolve(reference) == std::u16string_view(u"1");
+  return resolve(reference);
 }
+
+bool RunContext::setting_is_on(std::u16string_view name) const { return setting(name) == std::u16string_view(u"1"); }
 
 void RunContext::report_file_fault(std::u16string_view message, std::u16string_view path) {
   std::u16string text(translate(message));

@@ -106,6 +106,9 @@ class RunContext final : public CommandServices {
   // The stop operation: the run ends before its next line, and waits end at once.
   void stop_macro();
 
+  // The settings variable `name`, read as `%name%` resolves: one that was never set gives
+  // its own reference text.
+  Text setting(std::u16string_view name) const;
   // Whether the settings variable `name` holds exactly "1". One that was never set
   // expands to its own reference text and so is off.
   bool setting_is_on(std::u16string_view name) const;

@@ -27,13 +27,6 @@ namespace {
 
 using namespace codes;
 
-std::u16string setting(RunContext& run, std::u16string_view name) {
-  std::u16string reference(u"%");
-  reference += name;
-  reference += u'%';
-  return run.resolve(reference).str();
-}
-
 std::u16string application_title(RunContext& run) {
   if (const auto* platform = dynamic_cast<const win32::Win32Platform*>(&run.platform)) {
     return platform->application_title();
@@ -58,8 +51,8 @@ void show_message_command(RunContext& run, std::u16string_view parameters, bool 
   const Text text = run.resolve(parameters);
   const bool unattended = win32::unattended();
   if (unattended) win32::log_unattended("message", "OK", text.view());
-  const MessageSettingTexts texts{setting(run, u"MSG_WIDTH"), setting(run, u"MSG_HEIGHT"), setting(run, u"MSG_XPOS"),
-                                  setting(run, u"MSG_YPOS")};
+  const MessageSettingTexts texts{run.setting(u"MSG_WIDTH").str(), run.setting(u"MSG_HEIGHT").str(),
+                                  run.setting(u"MSG_XPOS").str(), run.setting(u"MSG_YPOS").str()};
   ui::MessageRequest request;
   request.caption = application_title(run) + u" " + std::u16string(translate(u"Message"));
   request.text = text.str();
@@ -84,13 +77,13 @@ void message_modal(RunContext& run, std::u16string_view parameters) { show_messa
 ui::InputRequest input_settings(RunContext& run) {
   ui::InputRequest request;
   request.password = run.setting_is_on(u"INPUT_PASSWORD");
-  const std::u16string browse = setting(run, u"INPUT_BROWSE");
+  const std::u16string browse = run.setting(u"INPUT_BROWSE").str();
   if (browse == u"0") {
     request.browse = ui::BrowseFor::kNothing;
   } else if (read_integer_or_zero(browse) == 2) {
     request.browse = ui::BrowseFor::kFolder;
   }
-  const std::u16string timeout = setting(run, u"INPUT_TIMEOUT");
+  const std::u16string timeout = run.setting(u"INPUT_TIMEOUT").str();
   request.timeout = timeout == u"0" ? 0 : read_integer_or_zero(timeout);
   return request;
 }
@@ -121,7 +114,7 @@ void ask(RunContext& run, std::u16string_view parameters) {
     AssignVariable(run.variables, pieces.name, std::u16string_view(u"YES"));
     return;
   }
-  const std::int32_t timeout = read_integer_or_zero(setting(run, u"ASK_TIMEOUT"));
+  const std::int32_t timeout = read_integer_or_zero(run.setting(u"ASK_TIMEOUT").view());
   if (const std::optional<bool> yes =
           ui::ask_question(application_title(run), prompt.view(), timeout, &run.process.stop_requested)) {
     AssignVariable(run.variables, pieces.name, std::u16string_view(*yes ? u"YES" : u"NO"));
