@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/process_state.h"
+#include "platform/win32/wide.h"
 #include "ui/file_browse.h"
 #include "values/ascii.h"
 
@@ -182,7 +183,7 @@ void CustomDialog::fit_label(DialogObject& label) {
   if (!context) return;
   const HGDIOBJ previous =
       ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(label.window, WM_GETFONT, 0, 0)));
-  const std::wstring wide = wide_text(text.empty() ? u" " : text);
+  const std::wstring wide = win32::wide(text.empty() ? u" " : text);
   RECT measured{0, 0, 0, 0};
   ::DrawTextW(context, wide.c_str(), static_cast<int>(wide.size()), &measured, DT_CALCRECT | DT_LEFT);
   ::SelectObject(context, previous);

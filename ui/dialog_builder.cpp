@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/run_context.h"
+#include "platform/win32/wide.h"
 #include "ui/dialog_controls.h"
 #include "ui/dialog_pictures.h"
 #include "values/ascii.h"
@@ -87,7 +88,7 @@ void WindowDialogBuilder::set_top(std::optional<std::int32_t> top) {
 }
 
 void WindowDialogBuilder::set_caption(const Text& caption) {
-  const std::wstring text = wide_text(caption.view());
+  const std::wstring text = win32::wide(caption.view());
   if (!::SetWindowTextW(dialog_.handle(), text.c_str())) fail("caption");
 }
 
@@ -165,7 +166,7 @@ void WindowDialogBuilder::add_tab_book(const dialogs::TabBookEntry& entry) {
 
 void WindowDialogBuilder::add_tab_page(const Text& caption) {
   if (!book_) return;
-  std::wstring text = wide_text(caption.view());
+  std::wstring text = win32::wide(caption.view());
   TCITEMW item{};
   item.mask = TCIF_TEXT;
   item.pszText = text.data();
@@ -250,7 +251,7 @@ void WindowDialogBuilder::add_button(const dialogs::ButtonEntry& entry) {
   }
   if (!entry.hint.empty()) {
     if (const HWND tips = dialog_.tooltip()) {
-      std::wstring hint = wide_text(entry.hint.view());
+      std::wstring hint = win32::wide(entry.hint.view());
       TOOLINFOW tool{};
       tool.cbSize = sizeof(tool);
       tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -329,11 +330,11 @@ void WindowDialogBuilder::add_main_menu(const dialogs::MainMenuEntry& entry) {
   if (!popup) fail("menu");
   for (const dialogs::MenuItemEntry& item : entry.items) {
     const int id = dialog_.next_id();
-    const std::wstring caption = wide_text(item.caption.view());
+    const std::wstring caption = win32::wide(item.caption.view());
     if (!::AppendMenuW(popup.get(), MF_STRING, static_cast<UINT_PTR>(id), caption.c_str())) fail("menu item");
     dialog_.add_menu_item(id, item.number);
   }
-  const std::wstring caption = wide_text(entry.caption.view());
+  const std::wstring caption = win32::wide(entry.caption.view());
   if (!::AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup.get()), caption.c_str())) {
     fail("menu");
   }

@@ -13,6 +13,7 @@
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
 #include "platform/win32/unattended.h"
+#include "platform/win32/wide.h"
 #include "ui/dialog_builder.h"
 #include "ui/dialog_sync.h"
 #include "ui/dialog_table.h"
@@ -69,7 +70,7 @@ void get_dialog_action_of(RunContext& run, CustomDialog& dialog, std::u16string_
                    Text(::IsWindowVisible(dialog.handle()) ? std::u16string_view(dialog.current_action) : u"2"));
   }
   if (dialog.shown_once) {
-    const std::wstring caption = wide_text(dialog.caption_template);
+    const std::wstring caption = win32::wide(dialog.caption_template);
     ::SetWindowTextW(dialog.handle(), caption.c_str());
   }
   fetch_objects(run, dialog);
@@ -90,7 +91,7 @@ void show(RunContext& run, std::u16string_view parameters) {
   const HWND remembered = ::GetForegroundWindow();
   dialog->caption_template = window_text(dialog->handle());
   dialog->shown_once = true;
-  const std::wstring caption = wide_text(run.resolve(dialog->caption_template).view());
+  const std::wstring caption = win32::wide(run.resolve(dialog->caption_template).view());
   ::SetWindowTextW(dialog->handle(), caption.c_str());
   show_objects(run, *dialog);
   dialog->fit_scroll_bars();
@@ -155,7 +156,7 @@ void set_object_font(RunContext& run, std::u16string_view parameters) {
     LOGFONTW font{};
     const HFONT current = reinterpret_cast<HFONT>(::SendMessageW(object.window, WM_GETFONT, 0, 0));
     ::GetObjectW(current ? current : dialog.font(), sizeof(font), &font);
-    const std::wstring face = wide_text(f[2]).substr(0, LF_FACESIZE - 1);
+    const std::wstring face = win32::wide(f[2]).substr(0, LF_FACESIZE - 1);
     std::copy(face.begin(), face.end(), font.lfFaceName);
     font.lfFaceName[face.size()] = L'\0';
     if (style >= 1 && style <= 4) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/line_list.h"
+#include "platform/win32/wide.h"
 
 namespace dorovev::ui {
 namespace {
@@ -90,7 +91,7 @@ void set_items(CustomDialog& dialog, DialogObject& object, const std::vector<std
   if (!list && object.kind != ObjectKind::kComboBox) return;
   ::SendMessageW(object.window, list ? LB_RESETCONTENT : CB_RESETCONTENT, 0, 0);
   for (const std::u16string& item : items) {
-    const std::wstring text = wide_text(item);
+    const std::wstring text = win32::wide(item);
     ::SendMessageW(object.window, list ? LB_ADDSTRING : CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
   if (list) fit_scroll_width(object);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/win32/wide.h"
 #include "ui/custom_dialog.h"
 
 namespace dorovev::ui {
@@ -14,7 +15,7 @@ namespace {
 
 // "Text|*.txt|All|*.*" as the chooser takes it: pieces separated by NULs, two at the end.
 std::wstring filter_pieces(std::u16string_view filter) {
-  std::wstring pieces = wide_text(filter);
+  std::wstring pieces = win32::wide(filter);
   for (wchar_t& c : pieces) {
     if (c == L'|') c = L'\0';
   }
@@ -34,10 +35,10 @@ DialogObject* linked_edit(CustomDialog& dialog, const DialogObject& button) {
 bool choose_file(HWND owner, const DialogObject& edit, bool save, std::wstring& chosen) {
   const std::u16string_view start = edit.browse_start;
   const std::size_t comma = start.find(u',');
-  const std::wstring folder = wide_text(start.substr(0, comma));
+  const std::wstring folder = win32::wide(start.substr(0, comma));
   std::wstring file(MAX_PATH * 4, L'\0');
   if (comma != std::u16string_view::npos) {
-    const std::wstring name = wide_text(start.substr(comma + 1));
+    const std::wstring name = win32::wide(start.substr(comma + 1));
     file.replace(0, std::min(name.size(), file.size() - 1), name.substr(0, file.size() - 1));
   }
   const std::wstring filter = filter_pieces(edit.filter);

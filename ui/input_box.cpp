@@ -13,6 +13,7 @@
 
 #include "commands/windows/foreground.h"
 #include "engine/run_context.h"
+#include "platform/win32/wide.h"
 #include "ui/foreground_return.h"
 #include "ui/window_layer.h"
 
@@ -139,7 +140,7 @@ class InputBox final : public Window {
 
   void browse() {
     const std::optional<std::u16string> chosen = browse_ == BrowseFor::kFolder ? pick_folder() : pick_file();
-    if (chosen) ::SetDlgItemTextW(handle(), kEditId, wide_text(*chosen).c_str());
+    if (chosen) ::SetDlgItemTextW(handle(), kEditId, win32::wide(*chosen).c_str());
   }
 
   std::optional<std::u16string> pick_file() {

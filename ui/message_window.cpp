@@ -11,6 +11,7 @@
 
 #include "commands/windows/foreground.h"
 #include "engine/run_context.h"
+#include "platform/win32/wide.h"
 #include "ui/window_layer.h"
 
 namespace dorovev::ui {
@@ -63,14 +64,14 @@ class MessageWindow final : public Window {
   }
 
   void set_content(const std::u16string& date_line, const std::u16string& text, bool stay_on_top) {
-    ::SetDlgItemTextW(handle(), kDateId, wide_text(date_line).c_str());
+    ::SetDlgItemTextW(handle(), kDateId, win32::wide(date_line).c_str());
     // The text box shows line breaks only as CR LF.
     std::u16string lines;
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')) lines += u'\r';
       lines += text[i];
     }
-    ::SetDlgItemTextW(handle(), kTextId, wide_text(lines).c_str());
+    ::SetDlgItemTextW(handle(), kTextId, win32::wide(lines).c_str());
     stay_on_top_ = stay_on_top;
   }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win32/dialog_keys.h"
+#include "platform/win32/wide.h"
 
 namespace dorovev::ui {
 namespace {
@@ -69,10 +70,8 @@ int window_dpi(HWND window) noexcept {
 
 int scale(int design_pixels, int dpi) noexcept { return ::MulDiv(design_pixels, dpi, 96); }
 
-std::wstring wide_text(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
-
 win32::UniqueFont make_font(std::u16string_view face, int points, int dpi, int weight, BYTE charset) {
-  const std::wstring name = face.empty() ? std::wstring(L"MS Shell Dlg") : wide_text(face);
+  const std::wstring name = face.empty() ? std::wstring(L"MS Shell Dlg") : win32::wide(face);
   return win32::UniqueFont(::CreateFontW(-::MulDiv(points, dpi, 72), 0, 0, 0, weight, FALSE, FALSE, FALSE, charset,
                                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                          DEFAULT_PITCH | FF_DONTCARE, name.c_str()));
@@ -84,7 +83,7 @@ SIZE text_extent(HWND window, std::u16string_view text) {
   if (!context) return size;
   const HFONT font = reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0));
   const HGDIOBJ previous = font ? ::SelectObject(context, font) : nullptr;
-  const std::wstring line = wide_text(text);
+  const std::wstring line = win32::wide(text);
   ::GetTextExtentPoint32W(context, line.c_str(), static_cast<int>(line.size()), &size);
   if (previous) ::SelectObject(context, previous);
   ::ReleaseDC(window, context);
@@ -97,7 +96,7 @@ SIZE wrapped_text_extent(HWND window, std::u16string_view text, int width) {
   if (!context) return size;
   const HFONT font = reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0));
   const HGDIOBJ previous = font ? ::SelectObject(context, font) : nullptr;
-  const std::wstring lines = wide_text(text);
+  const std::wstring lines = win32::wide(text);
   RECT bounds{0, 0, std::max(width, 1), 0};
   ::DrawTextW(context, lines.c_str(), static_cast<int>(lines.size()), &bounds,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_EDITCONTROL);
@@ -166,7 +165,7 @@ bool Window::create_window(const wchar_t* class_name, std::u16string_view captio
     window_class.lpszClassName = class_name;
     if (!::RegisterClassExW(&window_class)) return false;
   }
-  const std::wstring title = wide_text(caption);
+  const std::wstring title = win32::wide(caption);
   window_being_created = this;
   const HWND created = ::CreateWindowExW(ex_style, class_name, title.c_str(), style, outer.left, outer.top, outer.width,
                                          outer.height, owner_window, nullptr, instance, nullptr);
@@ -181,7 +180,7 @@ bool Window::create_window(const wchar_t* class_name, std::u16string_view captio
 
 HWND Window::add_control(const wchar_t* control_class, std::u16string_view text, DWORD style, DWORD ex_style,
                          Bounds bounds, int id, HWND parent) {
-  const std::wstring caption = wide_text(text);
+  const std::wstring caption = win32::wide(text);
   const HWND control =
       ::CreateWindowExW(ex_style, control_class, caption.c_str(), style | WS_CHILD, bounds.left, bounds.top,
                         bounds.width, bounds.height, parent ? parent : handle_,

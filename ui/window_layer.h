@@ -16,6 +16,7 @@
 
 #include "platform/win32/unique_handle.h"
 
+
 namespace dorovev::ui {
 
 // The results a modal window ends with, numbered as the buttons of the system's boxes.
@@ -69,9 +70,6 @@ std::u16string window_text(HWND window);
 SIZE outer_size_for_client(HWND window, int client_width, int client_height);
 // The rectangle of the primary screen in physical pixels.
 SIZE primary_screen_size() noexcept;
-
-// A NUL-terminated wide copy of a text for a Win32 call.
-std::wstring wide_text(std::u16string_view text);
 
 class Window {
  public:
