@@ -282,7 +282,9 @@ TEST(MessageWindow, StayOnTopPutsItselfOnTopWhenTheProgramLosesActivation) {
     ASSERT_TRUE(run.start(std::string(c.settings) + "Message>on top\r\n" + gate(1)));
     const HWND window = run.wait_for_window(kMessageClass);
     ASSERT_TRUE(window);
-    wait_until([&] { return ::GetForegroundWindow() == window; }, std::chrono::seconds(10));
+    // The runtime must hold the activation before it can lose it; on a slow machine the window may
+    // not have taken it by itself yet.
+    ASSERT_TRUE(wintest::force_foreground(window));
     // A window of this process takes the activation from the runtime.
     const HWND other = ::CreateWindowExW(0, L"STATIC", L"dorovev message test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10,
                                          10, 200, 100, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
