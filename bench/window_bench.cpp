@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/process_time.h"
 #include "bench/wall_clock.h"
 #include "commands/windows/window_commands.h"
 #include "commands/windows/window_lookup.h"
@@ -80,25 +81,15 @@ Walk bare_walk() {
   return walk;
 }
 
-double process_seconds() {
-  FILETIME created, exited, kernel, user;
-  ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
-  const auto seconds = [](const FILETIME& time) {
-    return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime) /
-           1e7;
-  };
-  return seconds(kernel) + seconds(user);
-}
-
 // Processor seconds per second of a WaitWindowOpen> that times out after `seconds`.
 double wait_cost(RunContext& run, const CommandTable& table, std::u16string_view title, double seconds) {
   const std::string text = std::to_string(seconds);
   AssignVariable(run.variables, u"WW_TIMEOUT", std::u16string(text.begin(), text.end()));
-  const double processor = process_seconds();
+  const double processor = bench::process_seconds();
   const auto start = std::chrono::steady_clock::now();
   dispatch(run, table, u"WWO"_code, title);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return (process_seconds() - processor) / wall;
+  return (bench::process_seconds() - processor) / wall;
 }
 
 }  // namespace

@@ -9,33 +9,13 @@
 
 #include "commands/system/program_handlers.h"
 #include "engine/run_context.h"
+#include "platform/win32/clipboard.h"
 #include "platform/win32/wide.h"
 
 namespace dorovev {
 namespace {
 
-// Text put on the clipboard needs an owner window: a message-only window of this thread,
-// made once and kept for the life of the process.
-HWND clipboard_owner() {
-  static const HWND owner =
-      ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  return owner;
-}
-
-// Open for the length of one command.
-class OpenClipboard {
- public:
-  OpenClipboard() : open_(::OpenClipboard(clipboard_owner()) != FALSE) {}
-  ~OpenClipboard() {
-    if (open_) ::CloseClipboard();
-  }
-  OpenClipboard(const OpenClipboard&) = delete;
-  OpenClipboard& operator=(const OpenClipboard&) = delete;
-  explicit operator bool() const { return open_; }
-
- private:
-  bool open_;
-};
+using win32::OpenClipboard;
 
 // The text up to its terminating null, never past the end of the memory that holds it.
 std::optional<std::u16string> clipboard_text() {

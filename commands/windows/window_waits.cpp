@@ -19,33 +19,6 @@
 namespace dorovev::windows {
 namespace {
 
-class Stopwatch {
- public:
-  explicit Stopwatch(RunContext& run) : run_(run), last_(run.platform.tick_count()) {}
-  std::uint64_t elapsed() {
-    const std::uint32_t now = run_.platform.tick_count();
-    elapsed_ += static_cast<std::uint32_t>(now - last_);
-    last_ = now;
-    return elapsed_;
-  }
-
- private:
-  RunContext& run_;
-  std::uint32_t last_;
-  std::uint64_t elapsed_ = 0;
-};
-
-// WW_TIMEOUT in whole milliseconds: a real number of seconds in the user's format. Unset,
-// not a number, zero or less, or too long to count: no time-out.
-std::optional<std::uint64_t> window_wait_timeout(RunContext& run) {
-  const std::optional<double> seconds =
-      read_locale_real(run.resolve(u"%WW_TIMEOUT%").view(), run.platform.decimal_separator());
-  if (!seconds || !(*seconds > 0)) return std::nullopt;
-  const double milliseconds = std::trunc(*seconds * 1000);
-  if (!(milliseconds < 9.0e18)) return std::nullopt;
-  return static_cast<std::uint64_t>(milliseconds);
-}
-
 bool window_present(RunContext& run, std::u16string_view title, bool by_handle) {
   if (by_handle) return ::IsWindow(handle_from_text(title)) != FALSE;
   return find_window_title(title, wf_type(run)).has_value();
@@ -53,7 +26,7 @@ bool window_present(RunContext& run, std::u16string_view title, bool by_handle) 
 
 void wait_for_window(RunContext& run, std::u16string_view parameters, bool until_open) {
   const Text title = run.resolve(split_at_first_comma(parameters).first);
-  const std::optional<std::uint64_t> timeout = window_wait_timeout(run);
+  const std::optional<std::uint64_t> timeout = timeout_setting(run, u"WW_TIMEOUT");
   AssignVariable(run.variables, u"WW_RESULT", u"TRUE");
   const bool by_handle = handle_mode(run);
   Stopwatch stopwatch(run);

@@ -73,11 +73,26 @@ struct WindowTraits {
   static void close(Value value) noexcept { ::DestroyWindow(value); }
 };
 
+// A memory device context (CreateCompatibleDC), and the screen's (GetDC of no window).
+struct MemoryDcTraits {
+  using Value = HDC;
+  static Value invalid() noexcept { return nullptr; }
+  static void close(Value value) noexcept { ::DeleteDC(value); }
+};
+
+struct ScreenDcTraits {
+  using Value = HDC;
+  static Value invalid() noexcept { return nullptr; }
+  static void close(Value value) noexcept { ::ReleaseDC(nullptr, value); }
+};
+
 using UniqueFileHandle = UniqueResource<FileHandleTraits>;
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
 using UniqueFont = UniqueResource<GdiObjectTraits<HFONT>>;
 using UniqueBrush = UniqueResource<GdiObjectTraits<HBRUSH>>;
 using UniqueBitmap = UniqueResource<GdiObjectTraits<HBITMAP>>;
+using UniqueMemoryDc = UniqueResource<MemoryDcTraits>;
+using UniqueScreenDc = UniqueResource<ScreenDcTraits>;
 using UniqueIcon = UniqueResource<IconTraits>;
 using UniqueMenu = UniqueResource<MenuTraits>;
 using UniqueWindow = UniqueResource<WindowTraits>;
