@@ -7,6 +7,7 @@
 
 #include "commands/files/file_commands.h"
 #include "commands/input/input_commands.h"
+#include "commands/screen/screen_commands.h"
 #include "commands/system/system_commands.h"
 #include "commands/windows/window_commands.h"
 #include "engine/dispatch.h"
@@ -100,6 +101,7 @@ int run_top_level(win32::Win32Platform& platform, ProcessState& process, LineLis
   register_mouse_commands(commands);
   register_lock_key_commands(commands);
   register_window_commands(commands);
+  register_screen_commands(commands);
   ui::register_dialog_commands(commands);
   register_message_commands(commands);
   HostExtensions extensions(process);

@@ -1,0 +1,107 @@
+// GetPixelColor>, WaitPixelColor>, WaitCursorChanged>, GetScreenRes> and ScreenCapture>.
+// The waits look once per pass, serve the message queue once and sleep a millisecond,
+// until their condition holds, the time-out passes or a stop is requested.
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "commands/screen/screen_capture.h"
+#include "commands/screen/screen_handlers.h"
+#include "engine/pumped_wait.h"
+#include "engine/run_context.h"
+#include "platform/win32/unique_handle.h"
+#include "values/number_format.h"
+#include "values/number_readers.h"
+
+namespace dorovev::screen {
+namespace {
+
+// The colour at a point of the screen as scripts see it: -1 off the screen.
+std::int32_t pixel_colour(std::int32_t x, std::int32_t y) {
+  const win32::UniqueScreenDc screen(::GetDC(nullptr));
+  if (!screen) return -1;
+  return static_cast<std::int32_t>(::GetPixel(screen.get(), x, y));
+}
+
+// The cursor that the foreground window's thread shows; 0 when no window has the
+// foreground. Another thread's cursor is read while this thread's input is joined to it.
+HCURSOR current_cursor() {
+  const HWND foreground = ::GetForegroundWindow();
+  const DWORD thread = foreground ? ::GetWindowThreadProcessId(foreground, nullptr) : 0;
+  if (thread == 0) return nullptr;
+  const DWORD own = ::GetCurrentThreadId();
+  if (thread == own) return ::GetCursor();
+  const bool attached = ::AttachThreadInput(own, thread, TRUE) != FALSE;
+  const HCURSOR cursor = ::GetCursor();
+  if (attached) ::AttachThreadInput(own, thread, FALSE);
+  return cursor;
+}
+
+std::int32_t resolved_number(RunContext& run, std::u16string_view text) {
+  return read_integer_or_zero(run.resolve(text).view());
+}
+
+}  // namespace
+
+void get_pixel_color(RunContext& run, std::u16string_view parameters) {
+  const auto [x, y, variable] = split_items<3>(parameters);
+  AssignVariable(run.variables, variable, decimal(pixel_colour(resolved_number(run, x), resolved_number(run, y))));
+}
+
+void wait_pixel_color(RunContext& run, std::u16string_view parameters) {
+  const auto [colour_text, x_text, y_text, timeout_text] = split_items<4>(parameters);
+  const std::int32_t colour = resolved_number(run, colour_text);
+  const std::int32_t x = resolved_number(run, x_text);
+  const std::int32_t y = resolved_number(run, y_text);
+  const std::uint64_t timeout = whole_seconds_timeout(run, timeout_text);
+  AssignVariable(run.variables, u"WPC_RESULT", u"TRUE");
+  Stopwatch stopwatch(run);
+  while (!run.process.stop_requested) {
+    const std::int32_t seen = pixel_colour(x, y);
+    if (seen >= 0 && seen == colour) return;
+    run.platform.process_messages();
+    if (timeout > 0 && stopwatch.elapsed() >= timeout) {
+      AssignVariable(run.variables, u"WPC_RESULT", u"FALSE");
+      return;
+    }
+    run.platform.sleep(1);
+  }
+}
+
+void wait_cursor_changed(RunContext& run, std::u16string_view parameters) {
+  // Seconds as a real number in the user's format; the same reading as the other time-outs.
+  const std::optional<double> seconds =
+      read_locale_real(run.resolve(parameters).view(), run.platform.decimal_separator());
+  const double milliseconds = seconds && *seconds > 0 && *seconds < 9.0e15 ? *seconds * 1000 : 0;
+  const std::uint64_t timeout = static_cast<std::uint64_t>(milliseconds);
+  AssignVariable(run.variables, u"WCC_RESULT", u"TRUE");
+  const HCURSOR noted = current_cursor();
+  Stopwatch stopwatch(run);
+  while (!run.process.stop_requested) {
+    const HCURSOR cursor = current_cursor();
+    if (cursor && cursor != noted) return;
+    run.platform.process_messages();
+    if (timeout > 0 && stopwatch.elapsed() >= timeout) {
+      AssignVariable(run.variables, u"WCC_RESULT", u"FALSE");
+      return;
+    }
+    run.platform.sleep(1);
+  }
+}
+
+void get_screen_res(RunContext& run, std::u16string_view parameters) {
+  const auto [width, height] = split_items<2>(parameters);
+  AssignVariable(run.variables, width, decimal(::GetSystemMetrics(SM_CXSCREEN)));
+  AssignVariable(run.variables, height, decimal(::GetSystemMetrics(SM_CYSCREEN)));
+}
+
+void screen_capture(RunContext& run, std::u16string_view parameters) {
+  const auto [left, top, right, bottom, file_name] = split_items<5>(parameters);
+  const CaptureResult result =
+      capture_screen(run.platform, resolved_number(run, left), resolved_number(run, top), resolved_number(run, right),
+                     resolved_number(run, bottom), run.resolve(file_name).view());
+  AssignVariable(run.variables, u"SCREENCAP_RESULT", decimal(static_cast<std::int32_t>(result)));
+}
+
+}  // namespace dorovev::screen
