@@ -1,0 +1,26 @@
+// The caller's side of the text-capture library: switches the capture hook on and off and
+// collects the text runs that the windows meeting an area draw.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "commands/screen/text_capture/text_runs.h"
+
+namespace dorovev::text_capture {
+
+// Loads GetWordNT.dll from beside `library` and installs its call-window hook for every
+// program of this bitness. Capturing is on afterwards even when that fails: windows are then
+// read through their control text only.
+void start_capturing(HMODULE library);
+// Removes the hook and unloads the companion.
+void stop_capturing();
+bool capturing();
+
+// The runs that the windows meeting `area` show there: repainted under the hook, or read
+// from the text of their controls. Runs hidden behind other windows are left out. Bounded:
+// a program that does not answer in a few seconds is skipped.
+std::vector<TextRun> capture_area(const ScreenBox& area);
+
+}  // namespace dorovev::text_capture
