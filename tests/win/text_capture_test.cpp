@@ -158,10 +158,12 @@ TEST_F(TextCaptureTest, ReadsTheControlsThroughTheirText) {
   for (const wchar_t* name : {L"Juliet", L"Kilo"}) {
     SCOPED_TRACE(narrow(name));
     const RECT box = word(name);
-    // The text starts at the control's left; a point a few pixels in is on its first letters.
-    const PointResult result = word_at({box.left + 6, centre(box).y});
+    // The text starts near the control's left (after the edit's margin): a point 12 pixels
+    // in is on its first letters, and one far right of the text on none.
+    const PointResult result = word_at({box.left + 12, centre(box).y});
     EXPECT_EQ(result.text, name);
     EXPECT_TRUE(result.found);
+    EXPECT_FALSE(word_at({box.right - 10, centre(box).y}).found);
     EXPECT_EQ(text_in(box).text, name);
   }
 }
@@ -207,10 +209,11 @@ TEST_F(TextCaptureTest, FindsNothingWhereNothingIsDrawn) {
   const RECT charlie = word(L"Charlie");
   const RECT delta = word(L"Delta");
   EXPECT_FALSE(word_at({(charlie.right + delta.left) / 2, centre(delta).y}).found);
-  // A point on no window at all.
+  // A point on no window at all: the desktop's own.
   const int width = ::GetSystemMetrics(SM_CXSCREEN);
   const int height = ::GetSystemMetrics(SM_CYSCREEN);
-  ASSERT_EQ(::WindowFromPoint({width - 2, height - 2}), nullptr);
+  const HWND bare = ::WindowFromPoint({width - 2, height - 2});
+  ASSERT_TRUE(bare == nullptr || bare == ::GetDesktopWindow());
   EXPECT_FALSE(word_at({width - 2, height - 2}).found);
 }
 

@@ -18,9 +18,11 @@ void start_capturing(HMODULE library);
 void stop_capturing();
 bool capturing();
 
-// The runs that the windows meeting `area` show there: repainted under the hook, or read
-// from the text of their controls. Runs hidden behind other windows are left out. Bounded:
-// a program that does not answer in a few seconds is skipped.
-std::vector<TextRun> capture_area(const ScreenBox& area);
+// The runs that the windows meeting `windows_area` show in `runs_area`: repainted under the
+// hook, or read from the text of their controls. A point is read with a one-pixel window
+// area and the whole row as run area, so the runs of its line come back whole. Runs hidden
+// behind other windows are left out. Bounded: a program that does not answer in a few
+// seconds is skipped.
+std::vector<TextRun> capture_area(const ScreenBox& windows_area, const ScreenBox& runs_area);
 
 }  // namespace dorovev::text_capture

@@ -35,7 +35,9 @@ LONG_PTR word_at(int x, int y, wchar_t* buffer, int buffer_size, int* position) 
   if (position) *position = -1;
   last_token = 0;
   if (!capturing()) return 0;
-  const WordAtPoint found = word_at_point(capture_area({x, y, x + 1, y + 1}), x, y);
+  const int screen_left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const ScreenBox row{screen_left, y, screen_left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), y + 1};
+  const WordAtPoint found = word_at_point(capture_area({x, y, x + 1, y + 1}, row), x, y);
   if (found.word.empty()) return 0;
   put_text(found.word, buffer, buffer_size);
   if (position) *position = found.position;
@@ -48,7 +50,7 @@ BOOL text_in(int mode, int left, int top, int right, int bottom, wchar_t* buffer
   put_text({}, buffer, buffer_size);
   const ScreenBox area{left, top, right, bottom};
   if (mode != 0 || area.empty() || !capturing()) return FALSE;
-  const std::u16string text = text_in_area(capture_area(area), area);
+  const std::u16string text = text_in_area(capture_area(area, area), area);
   put_text(text, buffer, buffer_size);
   return text.empty() || !buffer || buffer_size < 4 ? FALSE : TRUE;
 }
