@@ -63,7 +63,7 @@ struct Fixture {
     while (lines >> word >> box.left >> box.top >> box.right >> box.bottom) {
       words[std::wstring(word.begin(), word.end())] = box;
     }
-    return words.size() == 16;
+    return words.size() == 17;
   }
 
   LRESULT ask(UINT message) const {
@@ -131,7 +131,7 @@ std::unique_ptr<Fixture> TextCaptureTest::fixture;
 
 const wchar_t* const kDrawnWords[] = {L"Alpha", L"Bravo",   L"Charlie", L"Delta", L"Echo",     L"Foxtrot",
                                       L"Golf",  L"Hotel",   L"India",   L"Lima",  L"Mike",     L"November",
-                                      L"Oscar", L"Papa"};
+                                      L"Oscar", L"Papa",  L"Quebec"};
 
 TEST_F(TextCaptureTest, ReadsTheWordAtTheCentreOfEveryDrawnWord) {
   for (const wchar_t* name : kDrawnWords) {

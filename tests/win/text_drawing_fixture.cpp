@@ -16,6 +16,7 @@
 //   India        DrawTextA in (10, 220)-(400, 245)
 //   Juliet       an EDIT child at (10, 260), 200 x 28
 //   Kilo         a STATIC child at (10, 300), 200 x 24
+//   Quebec       TextOutW at (5, 3) into a memory bitmap, copied with BitBlt to (400, 250)
 //
 // The words are drawn out of reading order (Bravo before Alpha, Oscar Papa before Hotel).
 // After the first paint it writes REPORT_FILE (UTF-8, put in place complete): one line per
@@ -100,7 +101,23 @@ void paint(HWND window) {
   ::TextOutW(dc, 0, 0, L"November", 8);
   ::SetViewportOrgEx(dc, old_origin.x, old_origin.y, nullptr);
 
+  // Double-buffered: drawn in memory, then copied to the window.
+  const HDC memory = ::CreateCompatibleDC(dc);
+  const HBITMAP bitmap = ::CreateCompatibleBitmap(dc, 200, 28);
+  const HGDIOBJ old_bitmap = ::SelectObject(memory, bitmap);
+  const HGDIOBJ old_memory_font = ::SelectObject(memory, font);
+  RECT memory_area{0, 0, 200, 28};
+  ::FillRect(memory, &memory_area, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+  ::SetBkMode(memory, TRANSPARENT);
+  ::TextOutW(memory, 5, 3, L"Quebec", 6);
+  ::BitBlt(dc, 400, 250, 200, 28, memory, 0, 0, SRCCOPY);
+  ::SelectObject(memory, old_memory_font);
+  ::SelectObject(memory, old_bitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+
   if (!reported) {
+    note_at(window, dc, L"Quebec", 0, L"Quebec", 405, 253);
     for (const auto& [word, x, y] : std::vector<std::tuple<std::wstring, int, int>>{
              {L"Alpha", 10, 10}, {L"Bravo", 10, 40}, {L"Echo", 10, 100}, {L"Foxtrot", 10, 130},
              {L"Golf", 10, 160}, {L"Hotel", 10, 190}, {L"India", 10, 220}, {L"November", 400, 130}}) {
