@@ -1,10 +1,11 @@
 // Text-capture timings under Wine64 (wall clock: figures to read, never a pass or fail).
 //
-//   bench_text_capture ICALL_DLL TEXT_DRAWING_FIXTURE [ROUNDS]
+//   bench_text_capture ICALL_DLL TEXT_DRAWING_FIXTURE [ROUNDS [show]]
 //
 // With the drawing fixture on the screen it times switching capturing on and off, one
 // word at a point, the fixture's area, and the whole screen (what each pass of a wait for
 // screen text costs), each with capturing already on, as the runtime brackets one command.
+// "show" prints the whole screen's text too (UTF-8), to see what a wait would look through.
 #include <windows.h>
 
 #include <cstdio>
@@ -92,6 +93,12 @@ int main(int argc, char** argv) {
   std::printf("fixture window area: %8.2f ms\n", window);
   std::printf("whole screen:        %8.2f ms (%zu characters)\n", screen, std::wstring(buffer.data()).size());
 
+  if (argc > 4 && std::string(argv[4]) == "show") {
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, buffer.data(), -1, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, buffer.data(), -1, text.data(), bytes, nullptr, nullptr);
+    std::printf("%s\n", text.c_str());
+  }
   ::TerminateProcess(process.hProcess, 0);
   ::WaitForSingleObject(process.hProcess, 10000);
   ::CloseHandle(process.hProcess);

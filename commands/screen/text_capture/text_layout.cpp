@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <tuple>
 
 namespace dorovev::text_capture {
 namespace {
 
-int middle(int low, int high) { return low + (high - low) / 2; }
+// In 64 bits: runs may come with any coordinates, and no sum of two may overflow.
+int middle(int low, int high) { return static_cast<int>((static_cast<long long>(low) + high) / 2); }
 
 // A run whose boxes, text and edges are consistent; captured data from other processes may
 // not be, and such a run is dropped rather than trusted.
@@ -25,7 +27,13 @@ TextRun slice(const TextRun& run, std::size_t first, std::size_t last) {
                     run.edges.begin() + static_cast<std::ptrdiff_t>(last) + 1);
   part.box = {std::min(part.edges.front(), part.edges.back()), run.box.top,
               std::max(part.edges.front(), part.edges.back()), run.box.bottom};
-  if (part.box.right == part.box.left) ++part.box.right;
+  if (part.box.right == part.box.left) {
+    if (part.box.right < std::numeric_limits<int>::max()) {
+      ++part.box.right;
+    } else {
+      --part.box.left;
+    }
+  }
   return part;
 }
 
@@ -55,15 +63,27 @@ std::vector<TextRun> cut_to_area(const TextRun& run, const ScreenBox& area) {
   return parts;
 }
 
-// Distinct well-formed runs, in the order of their first drawing.
+// Distinct well-formed runs, in the order of their first drawing. A window painted twice
+// in one capture (a parent and its child repainting) draws the same run twice.
 std::vector<TextRun> distinct(const std::vector<TextRun>& runs) {
-  std::vector<TextRun> kept;
+  std::vector<const TextRun*> sorted;
   for (const TextRun& run : runs) {
-    if (!well_formed(run)) continue;
-    const bool seen = std::any_of(kept.begin(), kept.end(), [&](const TextRun& other) {
-      return other.box == run.box && other.text == run.text;
-    });
-    if (!seen) kept.push_back(run);
+    if (well_formed(run)) sorted.push_back(&run);
+  }
+  const auto key = [](const TextRun* run) {
+    return std::tie(run->box.top, run->box.left, run->box.bottom, run->box.right, run->text);
+  };
+  // Equal runs stay in drawing order (their addresses), so the first drawing is kept.
+  std::sort(sorted.begin(), sorted.end(), [&](const TextRun* a, const TextRun* b) {
+    return key(a) < key(b) || (key(a) == key(b) && a < b);
+  });
+  std::vector<bool> repeated(runs.size());
+  for (std::size_t i = 1; i < sorted.size(); ++i) {
+    if (key(sorted[i]) == key(sorted[i - 1])) repeated[static_cast<std::size_t>(sorted[i] - runs.data())] = true;
+  }
+  std::vector<TextRun> kept;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (!repeated[i] && well_formed(runs[i])) kept.push_back(runs[i]);
   }
   return kept;
 }
@@ -81,8 +101,9 @@ bool same_line(const Line& line, const ScreenBox& box) {
 }
 
 std::vector<Line> into_lines(std::vector<TextRun> runs) {
-  std::stable_sort(runs.begin(), runs.end(), [](const TextRun& a, const TextRun& b) {
-    return std::tie(a.box.top, a.box.left) < std::tie(b.box.top, b.box.left);
+  std::sort(runs.begin(), runs.end(), [](const TextRun& a, const TextRun& b) {
+    return std::tie(a.box.top, a.box.left, a.box.bottom, a.box.right, a.text) <
+           std::tie(b.box.top, b.box.left, b.box.bottom, b.box.right, b.text);
   });
   std::vector<Line> lines;
   for (TextRun& run : runs) {
@@ -94,10 +115,12 @@ std::vector<Line> into_lines(std::vector<TextRun> runs) {
     line->runs.push_back(std::move(run));
   }
   for (Line& line : lines) {
-    std::stable_sort(line.runs.begin(), line.runs.end(),
-                     [](const TextRun& a, const TextRun& b) { return a.box.left < b.box.left; });
+    std::sort(line.runs.begin(), line.runs.end(), [](const TextRun& a, const TextRun& b) {
+      return std::tie(a.box.left, a.box.top, a.text) < std::tie(b.box.left, b.box.top, b.text);
+    });
   }
-  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.top < b.top; });
+  std::sort(lines.begin(), lines.end(),
+            [](const Line& a, const Line& b) { return std::tie(a.top, a.bottom) < std::tie(b.top, b.bottom); });
   return lines;
 }
 
@@ -106,8 +129,8 @@ bool is_space(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c ==
 // Two runs stand apart when the gap between them is wider than a sixth of the line height
 // (a space in common fonts is about a quarter), and at least two pixels.
 bool apart(const TextRun& before, const TextRun& after) {
-  const int gap = after.box.left - before.box.right;
-  const int height = before.box.bottom - before.box.top;
+  const long long gap = static_cast<long long>(after.box.left) - before.box.right;
+  const long long height = static_cast<long long>(before.box.bottom) - before.box.top;
   return gap >= 2 && gap * 6 > height;
 }
 

@@ -45,7 +45,8 @@ inline constexpr std::size_t kMaxRunLength = 4096;
 bool append_run(std::span<std::byte> area, std::size_t& used, const TextRun& run);
 
 // Reads up to `count` records from the start of `area`. Stops at the first record that is
-// cut off or malformed; returns what was read before it.
+// cut off or longer than kMaxRunLength; returns what was read before it. A record with a
+// coordinate beyond 2^24 pixels is skipped.
 std::vector<TextRun> read_runs(std::span<const std::byte> area, std::size_t count);
 
 }  // namespace dorovev::text_capture
