@@ -63,7 +63,7 @@ struct Fixture {
     while (lines >> word >> box.left >> box.top >> box.right >> box.bottom) {
       words[std::wstring(word.begin(), word.end())] = box;
     }
-    return words.size() == 17;
+    return words.size() == 18;
   }
 
   LRESULT ask(UINT message) const {
@@ -131,7 +131,7 @@ std::unique_ptr<Fixture> TextCaptureTest::fixture;
 
 const wchar_t* const kDrawnWords[] = {L"Alpha", L"Bravo",   L"Charlie", L"Delta", L"Echo",     L"Foxtrot",
                                       L"Golf",  L"Hotel",   L"India",   L"Lima",  L"Mike",     L"November",
-                                      L"Oscar", L"Papa",  L"Quebec"};
+                                      L"Oscar", L"Papa",  L"Quebec", L"Romeo"};
 
 TEST_F(TextCaptureTest, ReadsTheWordAtTheCentreOfEveryDrawnWord) {
   for (const wchar_t* name : kDrawnWords) {
@@ -193,10 +193,9 @@ TEST_F(TextCaptureTest, ReadsSeveralWordsInReadingOrder) {
 }
 
 TEST_F(TextCaptureTest, FindsNothingWhereNothingIsDrawn) {
-  const RECT golf = word(L"Golf");
-  const RECT lima = word(L"Lima");
-  // Blank client area of the fixture, right of Golf and below Lima.
-  const RECT blank{lima.left - 200, golf.top, lima.left, golf.bottom};
+  // Blank client area of the fixture, right of India.
+  const RECT india = word(L"India");
+  const RECT blank{india.right + 20, india.top, india.right + 200, india.bottom};
   const RectResult empty = text_in(blank);
   EXPECT_FALSE(empty.found);
   EXPECT_EQ(empty.text, L"");

@@ -17,6 +17,7 @@
 //   Juliet       an EDIT child at (10, 260), 200 x 28
 //   Kilo         a STATIC child at (10, 300), 200 x 24
 //   Quebec       TextOutW at (5, 3) into a memory bitmap, copied with BitBlt to (400, 250)
+//   Romeo        ExtTextOutW with ETO_GLYPH_INDEX (glyphs, as Uniscribe draws) at (400, 160)
 //
 // The words are drawn out of reading order (Bravo before Alpha, Oscar Papa before Hotel).
 // After the first paint it writes REPORT_FILE (UTF-8, put in place complete): one line per
@@ -101,6 +102,10 @@ void paint(HWND window) {
   ::TextOutW(dc, 0, 0, L"November", 8);
   ::SetViewportOrgEx(dc, old_origin.x, old_origin.y, nullptr);
 
+  WORD romeo[5] = {};
+  ::GetGlyphIndicesW(dc, L"Romeo", 5, romeo, 0);
+  ::ExtTextOutW(dc, 400, 160, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(romeo), 5, nullptr);
+
   // Double-buffered: drawn in memory, then copied to the window.
   const HDC memory = ::CreateCompatibleDC(dc);
   const HBITMAP bitmap = ::CreateCompatibleBitmap(dc, 200, 28);
@@ -118,6 +123,7 @@ void paint(HWND window) {
 
   if (!reported) {
     note_at(window, dc, L"Quebec", 0, L"Quebec", 405, 253);
+    note_at(window, dc, L"Romeo", 0, L"Romeo", 400, 160);
     for (const auto& [word, x, y] : std::vector<std::tuple<std::wstring, int, int>>{
              {L"Alpha", 10, 10}, {L"Bravo", 10, 40}, {L"Echo", 10, 100}, {L"Foxtrot", 10, 130},
              {L"Golf", 10, 160}, {L"Hotel", 10, 190}, {L"India", 10, 220}, {L"November", 400, 130}}) {

@@ -16,6 +16,9 @@ namespace dorovev::text_capture {
 void start_capturing(HMODULE library);
 // Removes the hook and unloads the companion.
 void stop_capturing();
+// Removes the hook only: what the library does while it is being unloaded, when loading or
+// unloading another library is not allowed.
+void remove_hook();
 bool capturing();
 
 // The runs that the windows meeting `windows_area` show in `runs_area`: repainted under the

@@ -99,8 +99,8 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     library = instance;
     ::DisableThreadLibraryCalls(instance);
   }
-  // Unloaded while capturing: take the hook away with the library. At process exit the
-  // system removes it anyway, and user32 may already be gone.
-  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) stop_capturing();
+  // Unloaded while capturing: take the hook away with the library (the companion goes with
+  // the process's other libraries). At process exit the system removes the hook anyway.
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) remove_hook();
   return TRUE;
 }
