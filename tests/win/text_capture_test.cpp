@@ -267,24 +267,22 @@ TEST_F(TextCaptureTest, LeavesTheProgramItReadAsItWas) {
   EXPECT_EQ(fixture->ask(WM_APP + 1), 0);
 }
 
+struct Job {
+  std::function<void()> call;
+};
+
+DWORD WINAPI run_job(LPVOID parameter) {
+  const std::unique_ptr<Job> job(static_cast<Job*>(parameter));
+  job->call();
+  return 0;
+}
+
 // Runs `call` on a thread of its own and waits for it at most `patience`.
 bool finishes_within(const std::function<void()>& call, std::chrono::milliseconds patience) {
-  struct Job {
-    std::function<void()> call;
-  };
-  auto* job = new Job{call};
-  const HANDLE thread = ::CreateThread(
-      nullptr, 0,
-      [](LPVOID parameter) -> DWORD {
-        std::unique_ptr<Job> owned(static_cast<Job*>(parameter));
-        owned->call();
-        return 0;
-      },
-      job, 0, nullptr);
-  if (!thread) {
-    delete job;
-    return false;
-  }
+  auto job = std::make_unique<Job>(Job{call});
+  const HANDLE thread = ::CreateThread(nullptr, 0, run_job, job.get(), 0, nullptr);
+  if (!thread) return false;
+  job.release();
   const bool done = ::WaitForSingleObject(thread, static_cast<DWORD>(patience.count())) == WAIT_OBJECT_0;
   // A thread that did not finish is left running: the test has failed anyway.
   ::CloseHandle(thread);
