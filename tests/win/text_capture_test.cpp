@@ -1,6 +1,6 @@
 // The text-capture library (ICall.dll with GetWordNT.dll) called through its four entry
 // points as the runtime calls them, against a window of ours that draws known words with
-// every text-output call, and against Wine's notepad.
+// every text-output call, and against Wine's notepad; then the commands that use it.
 //
 //   text_capture_test ICALL_DLL TEXT_DRAWING_FIXTURE
 #include <gtest/gtest.h>
@@ -11,7 +11,11 @@
 #include <memory>
 #include <sstream>
 
+#include "commands/screen/screen_commands.h"
 #include "commands/screen/text_capture/text_capture_api.h"
+#include "engine/dispatch.h"
+#include "engine/run_context.h"
+#include "platform/win32/win32_platform.h"
 #include "win_test_support.h"
 
 namespace dorovev {
@@ -356,6 +360,87 @@ TEST_F(TextCaptureTest, ReadsWineNotepad) {
   EXPECT_NE(everything.find(L"Foxtrot"), std::wstring::npos);
   notepad.terminate();
   ::DeleteFileW(file.c_str());
+}
+
+// --- The commands, dispatched as a run dispatches them, with the library as the host loads it ---
+
+class TextCaptureCommandsTest : public TextCaptureTest {
+ protected:
+  void SetUp() override {
+    TextCaptureTest::SetUp();
+    register_screen_commands(table);
+    process.text_capture_library = library.module;
+  }
+  void set(std::u16string_view name, std::u16string_view value) { AssignVariable(run.variables, name, value); }
+  std::wstring get(std::u16string_view name) {
+    const Text value = run.resolve(u"%" + std::u16string(name) + u"%");
+    return std::wstring(value.view().begin(), value.view().end());
+  }
+  void line(CommandCode code, const std::wstring& parameters) {
+    dispatch(run, table, code, std::u16string(parameters.begin(), parameters.end()));
+  }
+  static std::wstring numbers(std::initializer_list<long> values) {
+    std::wstring text;
+    for (const long value : values) text += std::to_wstring(value) + L",";
+    return text;
+  }
+
+  win32::Win32Platform platform;
+  ProcessState process;
+  RunContext run{platform, process};
+  CommandTable table;
+};
+
+TEST_F(TextCaptureCommandsTest, PointAndRectangleCommandsAssignWhatTheLibraryReads) {
+  using namespace codes;
+  const POINT bravo = centre(word(L"Bravo"));
+  line(u"GTA"_code, numbers({bravo.x, bravo.y}) + L"w,p");
+  EXPECT_EQ(get(u"w"), L"Bravo");
+  EXPECT_GE(std::stoi(get(u"p")), 0);
+  // No word: the text is emptied and the position still written.
+  const RECT india = word(L"India");
+  line(u"GTA"_code, numbers({india.right + 60, centre(india).y}) + L"w,p");
+  EXPECT_EQ(get(u"w"), L"");
+  EXPECT_EQ(get(u"p"), L"-1");
+
+  const RECT alpha = word(L"Alpha");
+  const RECT charlie = word(L"Charlie");
+  const RECT delta = word(L"Delta");
+  line(u"GTI"_code, numbers({alpha.left - 2, alpha.top - 2, delta.right + 2, charlie.bottom + 2}) + L"t");
+  EXPECT_EQ(get(u"t"), L"Alpha\r\nBravo\r\nCharlie Delta");
+}
+
+TEST_F(TextCaptureCommandsTest, GetWindowTextExReadsTheWholeWindowAndGivesTheForegroundBack) {
+  using namespace codes;
+  const HWND other = ::CreateWindowExW(0, L"STATIC", L"dorovev text test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 900, 600,
+                                       200, 100, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(force_foreground(other));
+  line(u"GWE"_code, L"Dorovev text fixture,t");
+  for (const wchar_t* name : {L"Alpha", L"Foxtrot", L"Quebec", L"Juliet", L"Kilo"}) {
+    EXPECT_NE(get(u"t").find(name), std::wstring::npos) << narrow(name) << " in " << narrow(get(u"t"));
+  }
+  EXPECT_TRUE(wait_until([&] { return ::GetForegroundWindow() == other; }, std::chrono::seconds(5)))
+      << "the foreground is " << ::GetForegroundWindow();
+  // A window that is not there: nothing is assigned.
+  set(u"none", u"untouched");
+  line(u"GWE"_code, L"No such window anywhere,none");
+  EXPECT_EQ(get(u"none"), L"untouched");
+  ::DestroyWindow(other);
+}
+
+TEST_F(TextCaptureCommandsTest, WaitScreenTextEndsWhenTheTextIsOnTheScreenOrTheTimeRunsOut) {
+  using namespace codes;
+  set(u"WST_TIMEOUT", u"60");
+  line(u"WST"_code, L"Foxtrot");
+  EXPECT_EQ(get(u"WST_RESULT"), L"TRUE");
+  EXPECT_NE(get(u"res").find(L"Foxtrot"), std::wstring::npos);
+  set(u"WST_TIMEOUT", u"1");
+  for (const wchar_t* absent : {L"Zulu Yankee Xray", L""}) {
+    SCOPED_TRACE(narrow(absent));
+    line(u"WST"_code, absent);
+    EXPECT_EQ(get(u"WST_RESULT"), L"FALSE");
+    EXPECT_NE(get(u"res").find(L"Alpha"), std::wstring::npos);
+  }
 }
 
 }  // namespace
