@@ -53,14 +53,16 @@ TEST(ColourMatch, ToleranceAllowsOneLessThanItselfPerChannel) {
   EXPECT_TRUE(colour_match(0xFF102030, 0x00102030, 0));
 }
 
-TEST(RunMatchers, EveryMatcherAgreesWithTheColourRule) {
+TEST(RowFilters, EveryFilterAgreesWithTheColourRule) {
+  // Rows of every length around the vector widths and the 64-position words, pixels near
+  // the wanted one so that both answers are common, some with the colourless top byte
+  // set, and rows that start full, sparse (pixel by pixel) or empty.
   std::mt19937 random(7);
-  std::vector<std::uint32_t> pixels(64 + 7);
-  for (RunMatcher matcher : available_run_matchers()) {
-    for (int round = 0; round < 2000; ++round) {
+  std::vector<std::uint32_t> pixels(200);
+  for (RowFilter filter : available_row_filters()) {
+    for (int round = 0; round < 3000; ++round) {
       const int tolerance = static_cast<int>(random() % 40) - 5;
       const std::uint32_t wanted = random() & 0xFFFFFF;
-      // Pixels near the wanted one, so that both answers are common.
       for (std::uint32_t& p : pixels) {
         p = wanted;
         for (int shift : {0, 8, 16}) {
@@ -69,14 +71,19 @@ TEST(RunMatchers, EveryMatcherAgreesWithTheColourRule) {
         }
         if (random() % 4 == 0) p |= 0xFF000000;
       }
-      const int start = static_cast<int>(random() % 8);
-      const int count = static_cast<int>(random() % 65);
-      std::uint64_t expected = 0;
-      for (int i = 0; i < count; ++i) {
-        if (colour_match(pixels[static_cast<std::size_t>(start + i)], wanted, tolerance)) expected |= std::uint64_t{1} << i;
+      const std::size_t positions = 1 + random() % 199;
+      const bool first = random() % 3 == 0;
+      const std::uint64_t density = random() % 3;  // all, about one in eight, none
+      std::vector<std::uint64_t> bits((positions + 63) / 64);
+      std::vector<std::uint64_t> expected(bits.size(), 0);
+      for (std::size_t p = 0; p < positions; ++p) {
+        const bool set = density == 0 || (density == 1 && random() % 8 == 0);
+        if (set) bits[p / 64] |= std::uint64_t{1} << (p % 64);
+        if ((first || set) && colour_match(pixels[p], wanted, tolerance)) expected[p / 64] |= std::uint64_t{1} << (p % 64);
       }
-      ASSERT_EQ(matcher(pixels.data() + start, count, wanted, channel_limits(tolerance)), expected)
-          << "tolerance " << tolerance << " count " << count;
+      const bool any = filter(pixels.data(), positions, wanted, channel_limits(tolerance), bits.data(), first);
+      ASSERT_EQ(bits, expected) << "tolerance " << tolerance << " positions " << positions << " first " << first;
+      EXPECT_EQ(any, std::any_of(expected.begin(), expected.end(), [](std::uint64_t w) { return w != 0; }));
     }
   }
 }

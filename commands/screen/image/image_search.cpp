@@ -3,10 +3,9 @@
 //
 // The search walks the haystack a row of candidate positions at a time and keeps, per
 // row, one bit for every position still in the running. The top-left pixel sets the
-// bits with one vector comparison per run of haystack pixels; each sample then clears
-// the bits of the positions where it fails, again comparing a whole run of the
-// corresponding haystack row at once, or pixel by pixel when only a few bits are left.
-// A row is dropped as soon as no bit survives. Acceptance does not depend on the order
+// bits, comparing runs of haystack pixels at once; each sample then clears the bits of
+// the positions where it fails, comparing the corresponding haystack row the same way
+// (see pixel_match.h). A row is dropped as soon as no bit survives. Acceptance does not depend on the order
 // of the samples, so samples whose colour differs from the top-left pixel go first: in
 // an area of one colour they are the ones that fail. Rows give the matches in row
 // order; a counting sort by x puts them in the order of the contract (x, then y).
@@ -79,38 +78,17 @@ std::vector<Sample> search_samples(const Image& needle, const Image& haystack, c
 // The positions of one row of candidates, as bits: bit b of word i is position 64 i + b.
 class CandidateRow {
  public:
-  CandidateRow(std::size_t positions, RunMatcher matcher, ChannelLimits limits)
-      : positions_(positions), bits_((positions + 63) / 64), matcher_(matcher), limits_(limits) {}
+  CandidateRow(std::size_t positions, ChannelLimits limits)
+      : positions_(positions), bits_((positions + 63) / 64), filter_(fastest_row_filter()), limits_(limits) {}
 
   // Starts the row: the positions whose pixel in `pixels` matches `wanted`.
   bool start(const std::uint32_t* pixels, std::uint32_t wanted) {
-    std::uint64_t any = 0;
-    for (std::size_t i = 0; i < bits_.size(); ++i) {
-      bits_[i] = matcher_(pixels + 64 * i, run_length(i), wanted, limits_);
-      any |= bits_[i];
-    }
-    return any != 0;
+    return filter_(pixels, positions_, wanted, limits_, bits_.data(), true);
   }
 
   // Keeps the positions whose pixel in `pixels` matches `wanted`; false when none is left.
   bool keep(const std::uint32_t* pixels, std::uint32_t wanted) {
-    std::uint64_t any = 0;
-    for (std::size_t i = 0; i < bits_.size(); ++i) {
-      std::uint64_t word = bits_[i];
-      if (word == 0) continue;
-      const std::uint32_t* run = pixels + 64 * i;
-      if (std::popcount(word) <= 4) {
-        for (std::uint64_t rest = word; rest != 0; rest &= rest - 1) {
-          const int b = std::countr_zero(rest);
-          if (!pixel_matches(run[b], wanted, limits_)) word &= ~(std::uint64_t{1} << b);
-        }
-      } else {
-        word &= matcher_(run, run_length(i), wanted, limits_);
-      }
-      bits_[i] = word;
-      any |= word;
-    }
-    return any != 0;
+    return filter_(pixels, positions_, wanted, limits_, bits_.data(), false);
   }
 
   void append(std::int32_t y, std::vector<Match>& out) const {
@@ -122,11 +100,9 @@ class CandidateRow {
   }
 
  private:
-  int run_length(std::size_t i) const { return static_cast<int>(std::min<std::size_t>(64, positions_ - 64 * i)); }
-
   std::size_t positions_;
   std::vector<std::uint64_t> bits_;
-  RunMatcher matcher_;
+  RowFilter filter_;
   ChannelLimits limits_;
 };
 
@@ -190,7 +166,7 @@ std::vector<Match> find_image(const Image& needle, const Image& haystack, const 
   const std::vector<Sample> samples = search_samples(needle, haystack, request);
   const std::size_t columns = static_cast<std::size_t>(haystack.width - needle.width) + 1;
   const std::int32_t rows = haystack.height - needle.height + 1;
-  CandidateRow candidates(columns, fastest_run_matcher(), channel_limits(request.tolerance));
+  CandidateRow candidates(columns, channel_limits(request.tolerance));
   std::vector<Match> found;
   for (std::int32_t y = 0; y < rows; ++y) {
     const std::uint32_t* row = haystack.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(haystack.width);

@@ -1,6 +1,8 @@
-// Colour matching of whole runs of pixels at once, the inner step of the image search.
+// Colour matching of whole rows of candidate positions at once, the inner step of the
+// image search.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -18,16 +20,17 @@ ChannelLimits channel_limits(int tolerance);
 
 bool pixel_matches(std::uint32_t pixel, std::uint32_t wanted, ChannelLimits limits);
 
-// Bit i of the result is set when pixels[i] matches `wanted`, for i below `count`
-// (at most 64); the higher bits are clear.
-using RunMatcher = std::uint64_t (*)(const std::uint32_t* pixels, int count, std::uint32_t wanted,
-                                     ChannelLimits limits);
+// A row of `positions` candidates as bits: bit b of bits[w] stands for position 64 w + b,
+// and pixels[p] is the haystack pixel that decides position p. With `first` the filter
+// sets every word from the matches; otherwise it clears the bits of positions whose
+// pixel does not match, and looks only at positions still set. Bits past `positions`
+// stay clear. Returns whether any bit is set.
+using RowFilter = bool (*)(const std::uint32_t* pixels, std::size_t positions, std::uint32_t wanted,
+                           ChannelLimits limits, std::uint64_t* bits, bool first);
 
-// The plain loop, and the fastest matcher this processor runs (the same answers).
-std::uint64_t match_run_plain(const std::uint32_t* pixels, int count, std::uint32_t wanted, ChannelLimits limits);
-RunMatcher fastest_run_matcher();
-
-// Every matcher this processor can run, the plain one first, for tests that compare them.
-std::span<const RunMatcher> available_run_matchers();
+// Every filter this processor can run, the plain loop first and the fastest last; all
+// give the same answers.
+std::span<const RowFilter> available_row_filters();
+RowFilter fastest_row_filter();
 
 }  // namespace dorovev::screen
