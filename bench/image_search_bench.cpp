@@ -4,8 +4,9 @@
 // tolerance 0 and 10. The pictures are also written as bitmap files, so that
 // image_search_vs_opencv.py measures OpenCV on the same pixels.
 //
-// Usage: bench_image_search DIRECTORY [ROUNDS]. Prints one line per case: the case, the
-// tolerance, the mean milliseconds of one search and the number of matches.
+// Usage: bench_image_search DIRECTORY [ROUNDS [WIDTH HEIGHT]]. Prints one line per case:
+// the case, the tolerance, the mean milliseconds of one search and the number of
+// matches. A smaller haystack only keeps the CTest run short.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,13 +23,12 @@ namespace {
 
 using dorovev::screen::Image;
 
-constexpr std::int32_t screen_width = 1920;
-constexpr std::int32_t screen_height = 1080;
 constexpr std::int32_t needle_size = 64;
 constexpr std::uint32_t flat_colour = 0x3C6E9B;
 
 Image flat(std::int32_t width, std::int32_t height, std::uint32_t pixel) {
-  return Image{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), pixel)};
+  return Image{width, height,
+               std::vector<std::uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), pixel)};
 }
 
 Image noise(std::int32_t width, std::int32_t height, std::uint32_t seed) {
@@ -41,8 +41,8 @@ Image noise(std::int32_t width, std::int32_t height, std::uint32_t seed) {
 void paste(Image& image, const Image& part, std::int32_t left, std::int32_t top) {
   for (std::int32_t y = 0; y < part.height; ++y) {
     for (std::int32_t x = 0; x < part.width; ++x) {
-      image.pixels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(left + x)] =
-          part.pixels[static_cast<std::size_t>(y * part.width + x)];
+      image.pixels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(image.width) +
+                   static_cast<std::size_t>(left + x)] = part.pixels[static_cast<std::size_t>(y * part.width + x)];
     }
   }
 }
@@ -64,16 +64,18 @@ struct Case {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s DIRECTORY [ROUNDS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s DIRECTORY [ROUNDS [WIDTH HEIGHT]]\n", argv[0]);
     return 2;
   }
   const std::string directory = argv[1];
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+  const std::int32_t screen_width = argc > 4 ? std::max(needle_size, std::atoi(argv[3])) : 1920;
+  const std::int32_t screen_height = argc > 4 ? std::max(needle_size, std::atoi(argv[4])) : 1080;
 
   const Image needle = noise(needle_size, needle_size, 1);
   const Image absent = noise(screen_width, screen_height, 2);
   Image present = absent;
-  paste(present, needle, 1234, 567);
+  paste(present, needle, screen_width * 2 / 3, screen_height / 2);
   const Image flat_haystack = flat(screen_width, screen_height, flat_colour);
   const Image flat_needle = flat(needle_size, needle_size, flat_colour);
   Image one_off = flat_needle;

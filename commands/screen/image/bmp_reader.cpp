@@ -179,8 +179,8 @@ std::uint32_t masked_pixel(const Header& header, std::uint32_t value) {
   return header.channels[0].read(value) << 16 | header.channels[1].read(value) << 8 | header.channels[2].read(value);
 }
 
-void decode_row(const ByteReader& in, const Header& header, const std::vector<std::uint32_t>& palette,
-                std::size_t at, std::uint32_t* out) {
+void decode_row(const ByteReader& in, const Header& header, const std::vector<std::uint32_t>& palette, std::size_t at,
+                std::uint32_t* out) {
   const std::size_t width = static_cast<std::size_t>(header.width);
   for (std::size_t x = 0; x < width; ++x) {
     switch (header.bits) {
@@ -197,8 +197,8 @@ void decode_row(const ByteReader& in, const Header& header, const std::vector<st
         out[x] = masked_pixel(header, in.u16(at + 2 * x));
         break;
       case 24:
-        out[x] = std::uint32_t{in.u8(at + 3 * x + 2)} << 16 | std::uint32_t{in.u8(at + 3 * x + 1)} << 8 |
-                 in.u8(at + 3 * x);
+        out[x] =
+            std::uint32_t{in.u8(at + 3 * x + 2)} << 16 | std::uint32_t{in.u8(at + 3 * x + 1)} << 8 | in.u8(at + 3 * x);
         break;
       default:
         out[x] = masked_pixel(header, in.u32(at + 4 * x));
@@ -241,7 +241,8 @@ void decode_run_length(const ByteReader& in, const Header& header, const std::ve
   std::int64_t x = 0;
   std::int64_t row = 0;
   auto put = [&](std::uint32_t index) {
-    if (x < width && row < height) image.pixels[static_cast<std::size_t>((height - 1 - row) * width + x)] = palette[index];
+    if (x < width && row < height)
+      image.pixels[static_cast<std::size_t>((height - 1 - row) * width + x)] = palette[index];
     ++x;
   };
   std::size_t at = data_start;
@@ -250,7 +251,8 @@ void decode_run_length(const ByteReader& in, const Header& header, const std::ve
     const std::uint32_t value = in.u8(at + 1);
     at += 2;
     if (count > 0) {
-      for (std::uint32_t i = 0; i < count && x < width; ++i) put(four_bits ? (i % 2 ? value & 0xF : value >> 4) : value);
+      for (std::uint32_t i = 0; i < count && x < width; ++i)
+        put(four_bits ? (i % 2 ? value & 0xF : value >> 4) : value);
     } else if (value == 0) {
       x = 0;
       ++row;
@@ -284,7 +286,8 @@ BmpResult read_bmp(std::string_view bytes, std::int64_t max_pixels) {
     return failure(too_large);
   }
   std::size_t data_start = in.u32(10);
-  if (data_start == 0) data_start = header.palette_start + (header.bits <= 8 ? header.palette_entry_size << header.bits : 0);
+  if (data_start == 0)
+    data_start = header.palette_start + (header.bits <= 8 ? header.palette_entry_size << header.bits : 0);
   if (data_start < header.palette_start) return failure(not_valid);
 
   Image image;

@@ -50,7 +50,8 @@ std::string write_bmp(const Image& image, int bits_per_pixel) {
   put32(out, 0);
   for (std::int32_t y = image.height - 1; y >= 0; --y) {
     const std::size_t row_start = out.size();
-    const std::uint32_t* row = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+    const std::uint32_t* row =
+        image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
     for (std::int32_t x = 0; x < image.width; ++x) {
       out.push_back(static_cast<char>(row[x] & 0xFF));
       out.push_back(static_cast<char>((row[x] >> 8) & 0xFF));

@@ -5,19 +5,23 @@
 // row, one bit for every position still in the running. The top-left pixel sets the
 // bits, comparing runs of haystack pixels at once; each sample then clears the bits of
 // the positions where it fails, comparing the corresponding haystack row the same way
-// (see pixel_match.h). A row is dropped as soon as no bit survives. Acceptance does not depend on the order
-// of the samples, so samples whose colour differs from the top-left pixel go first: in
-// an area of one colour they are the ones that fail. Rows give the matches in row
-// order; a counting sort by x puts them in the order of the contract (x, then y).
+// (see pixel_match.h). A row is dropped as soon as no bit survives. Colours that several
+// samples share are matched once per haystack row instead (see candidate_row.h). Acceptance does not depend on the
+// order of the samples, so samples whose colour differs from the top-left pixel go first: in an area of one colour they
+// are the ones that fail. Rows give the matches in row order; a counting sort by x puts them in the order of the
+// contract (x, then y).
 #include "commands/screen/image/image_search.h"
 
 #include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <utility>
 
+#include "commands/screen/image/candidate_row.h"
 #include "commands/screen/image/pixel_match.h"
 
 namespace dorovev::screen {
@@ -54,57 +58,54 @@ void check_size(const Image& image) {
 }
 
 struct Sample {
-  std::size_t offset;  // from the candidate's top-left pixel in the haystack
-  std::uint32_t value;
+  std::int32_t dx;
+  std::int32_t dy;
+  std::size_t offset;  // dy * haystack width + dx: from the candidate's top-left pixel
+  std::uint32_t colour;
+  int shared = -1;  // the RowMasks of its colour, when it has one
 };
+
+// At most this many colours get row masks: each costs a bit per haystack pixel.
+constexpr std::size_t most_shared_colours = 8;
 
 std::vector<Sample> search_samples(const Image& needle, const Image& haystack, const SearchRequest& request) {
   std::vector<Sample> differing;
   std::vector<Sample> alike;
-  const std::uint32_t first = needle.pixels[0];
+  const std::uint32_t first = needle.pixels[0] & 0xFFFFFF;
   for (const Match& point : sample_sequence(needle.width, needle.height, request.samples, request.seed)) {
     if (point.x == 0 && point.y == 0) continue;  // matched before any sample is looked at
-    const std::size_t at = static_cast<std::size_t>(point.y) * static_cast<std::size_t>(needle.width) +
-                           static_cast<std::size_t>(point.x);
-    const Sample sample{static_cast<std::size_t>(point.y) * static_cast<std::size_t>(haystack.width) +
+    const std::size_t at =
+        static_cast<std::size_t>(point.y) * static_cast<std::size_t>(needle.width) + static_cast<std::size_t>(point.x);
+    const Sample sample{point.x, point.y,
+                        static_cast<std::size_t>(point.y) * static_cast<std::size_t>(haystack.width) +
                             static_cast<std::size_t>(point.x),
-                        needle.pixels[at]};
-    (((sample.value ^ first) & 0xFFFFFF) != 0 ? differing : alike).push_back(sample);
+                        needle.pixels[at] & 0xFFFFFF};
+    (sample.colour != first ? differing : alike).push_back(sample);
   }
   differing.insert(differing.end(), alike.begin(), alike.end());
   return differing;
 }
 
-// The positions of one row of candidates, as bits: bit b of word i is position 64 i + b.
-class CandidateRow {
- public:
-  CandidateRow(std::size_t positions, ChannelLimits limits)
-      : positions_(positions), bits_((positions + 63) / 64), filter_(fastest_row_filter()), limits_(limits) {}
-
-  // Starts the row: the positions whose pixel in `pixels` matches `wanted`.
-  bool start(const std::uint32_t* pixels, std::uint32_t wanted) {
-    return filter_(pixels, positions_, wanted, limits_, bits_.data(), true);
+// Row masks for the colours that at least two samples share, the most shared first.
+std::vector<RowMasks> shared_colours(const Image& haystack, std::vector<Sample>& samples, ChannelLimits limits) {
+  std::map<std::uint32_t, std::size_t> uses;
+  for (const Sample& sample : samples) ++uses[sample.colour];
+  std::vector<std::pair<std::size_t, std::uint32_t>> by_use;
+  for (const auto& [colour, count] : uses) {
+    if (count >= 2) by_use.emplace_back(count, colour);
   }
-
-  // Keeps the positions whose pixel in `pixels` matches `wanted`; false when none is left.
-  bool keep(const std::uint32_t* pixels, std::uint32_t wanted) {
-    return filter_(pixels, positions_, wanted, limits_, bits_.data(), false);
-  }
-
-  void append(std::int32_t y, std::vector<Match>& out) const {
-    for (std::size_t i = 0; i < bits_.size(); ++i) {
-      for (std::uint64_t rest = bits_[i]; rest != 0; rest &= rest - 1) {
-        out.push_back(Match{static_cast<std::int32_t>(64 * i + static_cast<std::size_t>(std::countr_zero(rest))), y});
-      }
+  std::sort(by_use.begin(), by_use.end(), std::greater<>());
+  if (by_use.size() > most_shared_colours) by_use.resize(most_shared_colours);
+  std::vector<RowMasks> masks;
+  masks.reserve(by_use.size());
+  for (const auto& [count, colour] : by_use) {
+    for (Sample& sample : samples) {
+      if (sample.colour == colour) sample.shared = static_cast<int>(masks.size());
     }
+    masks.emplace_back(haystack, colour, limits);
   }
-
- private:
-  std::size_t positions_;
-  std::vector<std::uint64_t> bits_;
-  RowFilter filter_;
-  ChannelLimits limits_;
-};
+  return masks;
+}
 
 // Row order into column order, keeping the row order within a column.
 std::vector<Match> by_columns(const std::vector<Match>& found, std::size_t columns) {
@@ -137,8 +138,7 @@ std::int64_t sample_draws(std::int32_t samples, std::int32_t width, std::int32_t
   return count + 1;
 }
 
-std::vector<Match> sample_sequence(std::int32_t width, std::int32_t height, std::int32_t samples,
-                                   std::uint64_t seed) {
+std::vector<Match> sample_sequence(std::int32_t width, std::int32_t height, std::int32_t samples, std::uint64_t seed) {
   if (width <= 0 || height <= 0) return {};
   if (std::int64_t{width} * height > INT32_MAX) throw std::length_error("image search: the needle is too large");
   const std::uint32_t pixels = static_cast<std::uint32_t>(width) * static_cast<std::uint32_t>(height);
@@ -163,15 +163,30 @@ std::vector<Match> find_image(const Image& needle, const Image& haystack, const 
   if (needle.width == 0 || needle.height == 0 || needle.width > haystack.width || needle.height > haystack.height) {
     return {};
   }
-  const std::vector<Sample> samples = search_samples(needle, haystack, request);
+  const ChannelLimits limits = channel_limits(request.tolerance);
+  std::vector<Sample> samples = search_samples(needle, haystack, request);
+  std::vector<RowMasks> masks = shared_colours(haystack, samples, limits);
   const std::size_t columns = static_cast<std::size_t>(haystack.width - needle.width) + 1;
   const std::int32_t rows = haystack.height - needle.height + 1;
-  CandidateRow candidates(columns, channel_limits(request.tolerance));
+  CandidateRow candidates(columns, limits);
+  // A row mask not yet computed is worth computing when the row of candidates is about
+  // as full as the vector filter's own threshold for a word.
+  const std::size_t worth_a_mask = candidates.words() * 4;
   std::vector<Match> found;
   for (std::int32_t y = 0; y < rows; ++y) {
-    const std::uint32_t* row = haystack.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(haystack.width);
+    const std::uint32_t* row =
+        haystack.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(haystack.width);
     bool alive = candidates.start(row, needle.pixels[0]);
-    for (std::size_t i = 0; alive && i < samples.size(); ++i) alive = candidates.keep(row + samples[i].offset, samples[i].value);
+    for (std::size_t i = 0; alive && i < samples.size(); ++i) {
+      const Sample& sample = samples[i];
+      if (sample.shared >= 0 &&
+          (masks[static_cast<std::size_t>(sample.shared)].has(y + sample.dy) || candidates.count() >= worth_a_mask)) {
+        alive = candidates.keep_masked(masks[static_cast<std::size_t>(sample.shared)].row(y + sample.dy),
+                                       static_cast<std::size_t>(sample.dx));
+      } else {
+        alive = candidates.keep(row + sample.offset, sample.colour);
+      }
+    }
     if (alive) candidates.append(y, found);
   }
   std::vector<Match> matches = by_columns(found, columns);

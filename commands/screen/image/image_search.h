@@ -22,9 +22,9 @@ struct Match {
 
 struct SearchRequest {
   int tolerance = 0;
-  bool centre = false;           // report the match's centre instead of its top-left corner
-  std::int32_t samples = 100;    // the sample setting, before clamping
-  std::uint64_t seed = 0;        // picks the sample sequence
+  bool centre = false;         // report the match's centre instead of its top-left corner
+  std::int32_t samples = 100;  // the sample setting, before clamping
+  std::uint64_t seed = 0;      // picks the sample sequence
 };
 
 // The number of pixels a search samples after the top-left one: the setting, lowered to
@@ -37,8 +37,7 @@ std::int64_t sample_draws(std::int32_t samples, std::int32_t width, std::int32_t
 // driven by splitmix64 seeded with `seed` (each bounded draw by Lemire's multiply and
 // reject on the generator's upper 32 bits). Drawing without repeats makes a sample
 // setting of at least the needle's pixel count an exact search.
-std::vector<Match> sample_sequence(std::int32_t width, std::int32_t height, std::int32_t samples,
-                                   std::uint64_t seed);
+std::vector<Match> sample_sequence(std::int32_t width, std::int32_t height, std::int32_t samples, std::uint64_t seed);
 
 // Every position where the needle's top-left pixel and every pixel of the sample
 // sequence match the haystack, in order of increasing x and, for equal x, increasing y;

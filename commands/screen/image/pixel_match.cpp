@@ -26,7 +26,9 @@ namespace {
 // Below this many positions left in a word, single pixels are cheaper than a vector run.
 constexpr int sparse_word = 5;
 
-std::size_t run_length(std::size_t positions, std::size_t word) { return std::min<std::size_t>(64, positions - 64 * word); }
+std::size_t run_length(std::size_t positions, std::size_t word) {
+  return std::min<std::size_t>(64, positions - 64 * word);
+}
 
 std::uint64_t match_run_plain(const std::uint32_t* pixels, std::size_t count, std::uint32_t wanted,
                               ChannelLimits limits) {
@@ -71,8 +73,9 @@ inline __attribute__((always_inline)) bool filter_row_with(MatchRun match_run, c
 
 bool filter_row_plain(const std::uint32_t* pixels, std::size_t positions, std::uint32_t wanted, ChannelLimits limits,
                       std::uint64_t* bits, bool first) {
-  return filter_row_with([&](const std::uint32_t* run, std::size_t count) { return match_run_plain(run, count, wanted, limits); },
-                         pixels, positions, wanted, limits, bits, first);
+  return filter_row_with(
+      [&](const std::uint32_t* run, std::size_t count) { return match_run_plain(run, count, wanted, limits); }, pixels,
+      positions, wanted, limits, bits, first);
 }
 
 #ifdef DOROVEV_X86_FILTERS
@@ -90,8 +93,10 @@ __attribute__((target("sse2"))) bool filter_row_sse2(const std::uint32_t* pixels
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
       const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i));
-      const __m128i within = exact ? _mm_cmpeq_epi32(_mm_and_si128(p, colour), want)
-                                   : _mm_cmpeq_epi32(_mm_subs_epu8(_mm_sub_epi8(_mm_max_epu8(p, want), _mm_min_epu8(p, want)), limit), zero);
+      const __m128i within =
+          exact
+              ? _mm_cmpeq_epi32(_mm_and_si128(p, colour), want)
+              : _mm_cmpeq_epi32(_mm_subs_epu8(_mm_sub_epi8(_mm_max_epu8(p, want), _mm_min_epu8(p, want)), limit), zero);
       out |= static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(within))) << i;
     }
     if (i < count) out |= match_run_plain(run + i, count - i, wanted, limits) << i;
@@ -114,9 +119,12 @@ __attribute__((target("avx2"))) bool filter_row_avx2(const std::uint32_t* pixels
     for (; i + 8 <= count; i += 8) {
       const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + i));
       const __m256i within =
-          exact ? _mm256_cmpeq_epi32(_mm256_and_si256(p, colour), want)
-                : _mm256_cmpeq_epi32(_mm256_subs_epu8(_mm256_sub_epi8(_mm256_max_epu8(p, want), _mm256_min_epu8(p, want)), limit), zero);
-      out |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(within)))) << i;
+          exact
+              ? _mm256_cmpeq_epi32(_mm256_and_si256(p, colour), want)
+              : _mm256_cmpeq_epi32(
+                    _mm256_subs_epu8(_mm256_sub_epi8(_mm256_max_epu8(p, want), _mm256_min_epu8(p, want)), limit), zero);
+      out |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(within))))
+             << i;
     }
     if (i < count) out |= match_run_plain(run + i, count - i, wanted, limits) << i;
     return out;

@@ -20,8 +20,7 @@ long double rect_checksum(const Image& screen, std::int32_t left, std::int32_t t
   for (std::int64_t x = first_x; x <= last_x; ++x) {
     for (std::int64_t y = first_y; y <= last_y; ++y) {
       ++k;
-      const std::uint32_t c =
-          colour_value(screen.pixels[static_cast<std::size_t>(y * screen.width + x)]);
+      const std::uint32_t c = colour_value(screen.pixels[static_cast<std::size_t>(y * screen.width + x)]);
       sum += static_cast<std::int32_t>(c * k);
       if (after_pixel && !after_pixel()) return sum / 1000;
     }
