@@ -14,6 +14,10 @@ namespace {
 
 using namespace std::string_literals;
 
+// The tables name only the fields of a file that differ from the defaults below, which g++
+// would otherwise report for every case.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 constexpr std::uint32_t black = 0x000000, white = 0xFFFFFF, red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF;
 
 void put16(std::string& out, std::uint32_t v) {
@@ -224,6 +228,7 @@ TEST(ReadBmp, RefusesWithAReason) {
       {"data offset inside the header", offset_inside_header, not_valid},
       {"too large", BmpFile{.width = 100000, .height = 100000, .data = "\0\0\0\0"s}.bytes(), too_large},
       {"too large, top-down", BmpFile{.width = 1, .height = INT32_MIN, .data = "\0\0\0\0"s}.bytes(), too_large},
+      {"no columns, too many rows", BmpFile{.width = 0, .height = INT32_MIN}.bytes(), too_large},
       {"too large, run-length", BmpFile{.width = 65536, .height = 65536, .bits = 8, .compression = 1, .palette = {black}}.bytes(), too_large},
   };
   for (const auto& c : cases) {

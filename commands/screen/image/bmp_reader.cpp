@@ -11,6 +11,7 @@
 
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -282,7 +283,8 @@ BmpResult read_bmp(std::string_view bytes, std::int64_t max_pixels) {
   Header header;
   if (const char* error = read_header(in, header)) return failure(error);
   // Checked before anything else is sized from the header.
-  if (header.width > max_pixels || (header.width != 0 && header.height > max_pixels / header.width)) {
+  if (header.width > max_pixels || header.height > INT32_MAX ||
+      (header.width != 0 && header.height > max_pixels / header.width)) {
     return failure(too_large);
   }
   std::size_t data_start = in.u32(10);
