@@ -13,10 +13,11 @@ RowMasks::RowMasks(const Image& haystack, std::uint32_t colour, ChannelLimits li
       limits_(limits),
       filter_(fastest_row_filter()),
       stride_((static_cast<std::size_t>(haystack.width) + 63) / 64 + 1),
-      masks_(stride_ * static_cast<std::size_t>(haystack.height), 0),
       done_(static_cast<std::size_t>(haystack.height), 0) {}
 
 const std::uint64_t* RowMasks::row(std::int32_t row) {
+  // Allocated on first use: a colour that never meets a full row of candidates costs nothing.
+  if (masks_.empty()) masks_.assign(stride_ * done_.size(), 0);
   std::uint64_t* mask = masks_.data() + static_cast<std::size_t>(row) * stride_;
   if (!has(row)) {
     const std::size_t width = static_cast<std::size_t>(haystack_.width);

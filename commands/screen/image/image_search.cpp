@@ -6,10 +6,11 @@
 // bits, comparing runs of haystack pixels at once; each sample then clears the bits of
 // the positions where it fails, comparing the corresponding haystack row the same way
 // (see pixel_match.h). A row is dropped as soon as no bit survives. Colours that several
-// samples share are matched once per haystack row instead (see candidate_row.h). Acceptance does not depend on the
-// order of the samples, so samples whose colour differs from the top-left pixel go first: in an area of one colour they
-// are the ones that fail. Rows give the matches in row order; a counting sort by x puts them in the order of the
-// contract (x, then y).
+// samples share are matched once per haystack row instead (see candidate_row.h).
+// Acceptance does not depend on the order of the samples, so samples whose colour
+// differs from the top-left pixel go first: in an area of one colour they are the ones
+// that fail. Rows give the matches in row order; a counting sort by x puts them in the
+// order of the contract (x, then y).
 #include "commands/screen/image/image_search.h"
 
 #include <algorithm>
