@@ -229,6 +229,7 @@ TEST(ReadBmp, RefusesWithAReason) {
       {"too large", BmpFile{.width = 100000, .height = 100000, .data = "\0\0\0\0"s}.bytes(), too_large},
       {"too large, top-down", BmpFile{.width = 1, .height = INT32_MIN, .data = "\0\0\0\0"s}.bytes(), too_large},
       {"no columns, too many rows", BmpFile{.width = 0, .height = INT32_MIN}.bytes(), too_large},
+      {"no columns, a billion rows", BmpFile{.width = 0, .height = 1000000000}.bytes(), too_large},
       {"too large, run-length", BmpFile{.width = 65536, .height = 65536, .bits = 8, .compression = 1, .palette = {black}}.bytes(), too_large},
   };
   for (const auto& c : cases) {

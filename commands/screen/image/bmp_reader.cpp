@@ -9,6 +9,7 @@
 // but the file does not hold read as black, as do indexes past the palette.
 #include "commands/screen/image/bmp_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
@@ -282,9 +283,12 @@ BmpResult read_bmp(std::string_view bytes, std::int64_t max_pixels) {
   const ByteReader in(bytes);
   Header header;
   if (const char* error = read_header(in, header)) return failure(error);
-  // Checked before anything else is sized from the header.
-  if (header.width > max_pixels || header.height > INT32_MAX ||
-      (header.width != 0 && header.height > max_pixels / header.width)) {
+  // Checked before anything else is sized from the header. An empty dimension counts as
+  // one, so that a picture of no columns and a billion rows, which costs a pass per row
+  // wherever it goes, is as large as one of a column.
+  const std::int64_t columns = std::max<std::int64_t>(header.width, 1);
+  const std::int64_t rows = std::max<std::int64_t>(header.height, 1);
+  if (header.height > INT32_MAX || columns > max_pixels || rows > max_pixels / columns) {
     return failure(too_large);
   }
   std::size_t data_start = in.u32(10);
