@@ -10,7 +10,7 @@
 // Acceptance does not depend on the order of the samples, so samples whose colour
 // differs from the top-left pixel go first: in an area of one colour they are the ones
 // that fail. Rows give the matches in row order; a counting sort by x puts them in the
-// order of the contract (x, then y).
+// order the commands report (x, then y).
 #include "commands/screen/image/image_search.h"
 
 #include <algorithm>
