@@ -1,0 +1,20 @@
+// The picture type of the screen commands: a packed 32-bit pixel array, row 0 at the top.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace dorovev::screen {
+
+// A picture as a 32-bit top-down DIB holds it: one std::uint32_t per pixel, 0x00RRGGBB
+// (blue in the low byte, the top byte always zero), row 0 at the top, no padding.
+struct Image {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint32_t> pixels;  // width * height
+};
+
+// The colour value scripts see (COLORREF): red + 256 * green + 65536 * blue.
+std::uint32_t colour_value(std::uint32_t pixel);
+
+}  // namespace dorovev::screen
