@@ -2,6 +2,7 @@
 // handlers, and the window test of IfWindowOpen>.
 #include "commands/windows/window_commands.h"
 
+#include "commands/windows/control_handlers.h"
 #include "commands/windows/window_handlers.h"
 #include "commands/windows/window_lookup.h"
 #include "engine/dispatch.h"
@@ -30,6 +31,17 @@ void register_window_commands(CommandTable& table) {
   table.add(u"GWH"_code, get_window_handle);
   table.add(u"GPW"_code, get_window_process);
   table.add(u"FIN"_code, find_window_by_text);
+  table.add(u"GCT"_code, get_control_text);
+  table.add(u"SCT"_code, set_control_text);
+  table.add(u"CBX"_code, get_check_box);
+  table.add(u"SBX"_code, set_check_box);
+  table.add(u"PUS"_code, push_button);
+  table.add(u"SEL"_code, select_menu);
+  table.add(u"MNU"_code, select_menu);
+  table.add(u"TOO"_code, tool_bar);
+  table.add(u"TBR"_code, tool_bar);
+  table.add(u"GLI"_code, get_list_item);
+  table.add(u"GTN"_code, get_tree_node);
 }
 
 bool any_window_matches(RunContext& run, std::u16string_view title) {

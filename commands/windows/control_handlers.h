@@ -1,0 +1,43 @@
+// What the control command handlers share, and the handlers themselves by file.
+//
+// Every message these commands send to a control waits at most kAnswerMilliseconds and
+// gives up on a target that the system reports as hung: a control that does not answer
+// in time counts as a control that is not there.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorovev {
+class RunContext;
+}
+
+namespace dorovev::windows {
+
+inline constexpr UINT kAnswerMilliseconds = 5000;
+
+// The control's answer, or nothing when it did not answer in time.
+std::optional<LRESULT> send_bounded(HWND window, UINT message, WPARAM w, LPARAM l);
+
+// The entry lists of the descendants of `window`: class name and text, class name and
+// handle in decimal.
+std::vector<std::u16string> class_and_text_entries(HWND window);
+std::vector<std::u16string> class_and_handle_entries(HWND window);
+
+// control_commands.cpp
+void get_control_text(RunContext& run, std::u16string_view parameters);
+void set_control_text(RunContext& run, std::u16string_view parameters);
+void get_check_box(RunContext& run, std::u16string_view parameters);
+void set_check_box(RunContext& run, std::u16string_view parameters);
+void push_button(RunContext& run, std::u16string_view parameters);
+void select_menu(RunContext& run, std::u16string_view parameters);
+// control_items.cpp
+void tool_bar(RunContext& run, std::u16string_view parameters);
+void get_list_item(RunContext& run, std::u16string_view parameters);
+void get_tree_node(RunContext& run, std::u16string_view parameters);
+
+}  // namespace dorovev::windows
