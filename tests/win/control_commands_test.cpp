@@ -183,6 +183,7 @@ TEST_F(ControlFixtureTest, PushButtonClicksTheButtonOfThatCaptionOnly) {
 // can be read across processes it chooses the item.
 TEST_F(ControlFixtureTest, SelectMenuPostsTheCommandOfTheItemWhereTheMenusCanBeRead) {
   const bool menus_readable = ::GetMenuItemCount(::GetMenu(window_)) == 2;
+  std::printf("menus of another process are %sreadable here\n", menus_readable ? "" : "not ");
   ScriptRun run(lines({"SelectMenu>Dorovev Ctl Controls,0,1,1", "Mnu>Dorovev Ctl Controls,1,0",
                        "SelectMenu>Dorovev Ctl Controls,0,7", "SelectMenu>Dorovev Ctl Controls,0",
                        "WriteLn>OUT,w,done"}));
@@ -318,6 +319,17 @@ TEST_F(ControlFixtureTest, AClassPrefixThatLeavesNoHandleEndsTheCommandWithAnErr
   const std::string dialogs = run.dialogs();
   EXPECT_NE(dialogs.find("'View32"), std::string::npos) << dialogs;
   EXPECT_NE(dialogs.find("is not a valid integer value"), std::string::npos) << dialogs;
+}
+
+// A program that stops answering holds each message of a command for a bounded time only;
+// a control that did not answer counts as one that is not there.
+TEST_F(ControlFixtureTest, AHungTargetGivesUpTheMessagesInsteadOfHangingTheRun) {
+  const std::string list = handle_of(children(WC_LISTVIEWW).at(0));
+  ScriptRun run(lines({"Let>win=Dorovev Ctl Controls", "PushButton>%win%,Hang", "GetCheckBox>%win%,Two State,v",
+                       "GetListItem>%win%,SysListView32,0,alpha,0,0,0,i,h", "WriteLn>OUT,w,%v% %i% %h%"}));
+  EXPECT_EQ(run.finish(), "-1 -1 " + list + "\r\n");
+  EXPECT_NE(record().find("hanging"), std::string::npos);
+  EXPECT_EQ(run.dialogs(), "");
 }
 
 // SelectMenu> on a menu of the run's own process: a custom dialog's main menu.

@@ -7,6 +7,8 @@
 //   Edit "second text"           RichEdit20W "rich text"
 //   check boxes "Two State" (clear), "Three State" (indeterminate), "  Padded  " (set)
 //   buttons "Press Me" and "Other": a click records "pressed <caption>"
+//   button "Hang": a click records "hanging", then the window answers nothing for 15
+//     seconds, as a program stuck in a long task
 //   a toolbar of three buttons, whose screen rectangles it records as
 //     "button <index> <left> <top> <right> <bottom>"
 //   a list view in report view, columns Name and Size: alpha 10, Beta 20, gamma ray 30,
@@ -163,6 +165,9 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     case WM_COMMAND:
       if (l == 0 && HIWORD(w) == 0) {
         record(L"menu " + std::to_wstring(LOWORD(w)));
+      } else if (HIWORD(w) == BN_CLICKED && LOWORD(w) == 402) {
+        record(L"hanging");
+        ::Sleep(15000);
       } else if (HIWORD(w) == BN_CLICKED && LOWORD(w) >= 400) {
         record(L"pressed " + window_text(reinterpret_cast<HWND>(l)));
       }
@@ -187,6 +192,7 @@ void create_children(HWND window) {
   ::SendMessageW(padded, BM_SETCHECK, BST_CHECKED, 0);
   control(window, L"Button", L"Press Me", BS_PUSHBUTTON, 10, 160, 100, 26, 400);
   control(window, L"Button", L"Other", BS_PUSHBUTTON, 120, 160, 100, 26, 401);
+  control(window, L"Button", L"Hang", BS_PUSHBUTTON, 230, 160, 80, 26, 402);
   toolbar(window);
   list_view(window);
   tree_view(window);
