@@ -19,7 +19,7 @@ constexpr std::u16string_view kNoSuchObject = u"##NOSUCHOBJECT##";
 
 // The first descendant of `window` whose trimmed title is `caption`, or nullptr.
 HWND find_captioned(HWND window, std::u16string_view caption) {
-  for (HWND child : descendant_windows(window)) {
+  for (HWND child : controls_of(window)) {
     if (caption_matches(window_title(child), caption)) return child;
   }
   return nullptr;
@@ -35,15 +35,20 @@ std::optional<LRESULT> send_bounded(HWND window, UINT message, WPARAM w, LPARAM 
   return static_cast<LRESULT>(result);
 }
 
+std::vector<HWND> controls_of(HWND window) {
+  if (!window || !::IsWindow(window)) return {};
+  return descendant_windows(window);
+}
+
 std::vector<std::u16string> class_and_text_entries(HWND window) {
   std::vector<std::u16string> entries;
-  for (HWND child : descendant_windows(window)) entries.push_back(class_name(child) + window_text(child));
+  for (HWND child : controls_of(window)) entries.push_back(class_name(child) + window_text(child));
   return entries;
 }
 
 std::vector<std::u16string> class_and_handle_entries(HWND window) {
   std::vector<std::u16string> entries;
-  for (HWND child : descendant_windows(window)) entries.push_back(class_name(child) + handle_text(child));
+  for (HWND child : controls_of(window)) entries.push_back(class_name(child) + handle_text(child));
   return entries;
 }
 

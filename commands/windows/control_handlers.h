@@ -23,6 +23,10 @@ inline constexpr UINT kAnswerMilliseconds = 5000;
 // The control's answer, or nothing when it did not answer in time.
 std::optional<LRESULT> send_bounded(HWND window, UINT message, WPARAM w, LPARAM l);
 
+// The descendants of `window`; none for a handle that is no window (the platform would
+// otherwise give every top-level window for the null handle).
+std::vector<HWND> controls_of(HWND window);
+
 // The entry lists of the descendants of `window`: class name and text, class name and
 // handle in decimal.
 std::vector<std::u16string> class_and_text_entries(HWND window);

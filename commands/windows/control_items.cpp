@@ -143,7 +143,7 @@ void tool_bar(RunContext& run, std::u16string_view parameters) {
   const std::optional<HWND> window = resolve_window(run, title.view());
   if (!window) return;
   std::vector<HWND> toolbars;
-  for (HWND child : descendant_windows(*window)) {
+  for (HWND child : controls_of(*window)) {
     if (class_name(child) == u"ToolbarWindow32") toolbars.push_back(child);
   }
   if (toolbar_index < 0 || static_cast<std::size_t>(toolbar_index) >= toolbars.size()) return;

@@ -119,9 +119,12 @@ TEST_F(ControlFixtureTest, GetControlTextCountsEveryClassThatBeginsWithTheClassP
                        "GetControlText>%win%,Edit,9,past", "GetControlText>%win%,edit,1,lower",
                        "GetControlText>%win%,Xyz,1,none", "GetControlText>Dorovev Ctl Contr*,Edit,1,wild",
                        "GetControlText>No Such Window Here,Edit,1,gone", "GetWindowHandle>%win%,h",
-                       "Let>WIN_USEHANDLE=1", "GetControlText>%h%,Button,2,by_handle"}) +
+                       "Let>WIN_USEHANDLE=1", "GetControlText>%h%,Button,2,by_handle",
+                       // The null handle names no window (Windows would enumerate every top-level window for it).
+                       "GetControlText>0,DorovevControlFixture,1,null_handle",
+                       "GetCheckBox>0,Dorovev Ctl Controls,null_box"}) +
                 dump({"first", "second", "third", "box", "rich", "kept", "past", "lower", "none", "wild", "gone",
-                      "by_handle"}));
+                      "by_handle", "null_handle", "null_box"}));
   EXPECT_EQ(run.finish(),
             "first=plain text\r\n"
             "second=Boxbox text\r\n"  // EditBox is an Edit entry too; its part after "Edit" is "Box"
@@ -134,7 +137,9 @@ TEST_F(ControlFixtureTest, GetControlTextCountsEveryClassThatBeginsWithTheClassP
             "none=##NOSUCHOBJECT##\r\n"
             "wild=plain text\r\n"
             "gone=##NOSUCHWINDOW##\r\n"
-            "by_handle=Three State\r\n");
+            "by_handle=Three State\r\n"
+            "null_handle=##NOSUCHOBJECT##\r\n"
+            "null_box=-1\r\n");
   EXPECT_EQ(run.dialogs(), "");
 }
 
