@@ -75,9 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int flags = 0; flags < 4; ++flags) {
       const bool prefix = flags & 1;
       const bool match_case = flags & 2;
-      if (item_matches(entry, class_prefix, prefix, match_case) != plain_match(entry, class_prefix, prefix, match_case)) {
-        std::abort();
-      }
+      const bool matches = item_matches(entry, class_prefix, prefix, match_case);
+      if (matches != plain_match(entry, class_prefix, prefix, match_case)) std::abort();
     }
     const std::optional<std::uint32_t> handle = handle_part(entry);
     if (!handle) handle_part_error(entry);

@@ -157,7 +157,8 @@ TEST_F(ControlFixtureTest, SetControlTextSetsTheInstanceAndKeepsCommasInTheText)
 }
 
 TEST_F(ControlFixtureTest, CheckBoxesAreFoundByTheirTrimmedCaption) {
-  ScriptRun run(lines({"Let>win=Dorovev Ctl Controls", "GetCheckBox>%win%,Two State,two", "GetCheckBox>%win%,Three State,three",
+  ScriptRun run(lines({"Let>win=Dorovev Ctl Controls", "GetCheckBox>%win%,Two State,two",
+                       "GetCheckBox>%win%,Three State,three",
                        "GetCheckBox>%win%,Padded,v_padded", "GetCheckBox>%win%,  Padded  ,untrimmed",
                        "GetCheckBox>%win%,Missing,missing", "GetCheckBox>No Such Window Here,Two State,gone",
                        "SetCheckBox>%win%,Two State,True", "SetCheckBox>%win%,Three State,tRUE",
@@ -359,7 +360,8 @@ TEST(RealPrograms, NotepadTextAndItsFindDialog) {
   ASSERT_TRUE(notepad.start(L"notepad.exe")) << notepad.error();
   const HWND window = wintest::wait_for_top_window(notepad.id(), L"Untitled - Notepad");
   ASSERT_TRUE(window);
-  ScriptRun run(lines({"Let>t2=kept", "SetControlText>Untitled - Notepad,Edit,1,Hello, notepad", "GetControlText>Untitled - Notepad,Edit,1,t",
+  ScriptRun run(lines({"Let>t2=kept", "SetControlText>Untitled - Notepad,Edit,1,Hello, notepad",
+                       "GetControlText>Untitled - Notepad,Edit,1,t",
                        "GetControlText>Untitled - Notepad,Edit,2,t2", "WriteLn>OUT,w,%t%|%t2%"}));
   EXPECT_EQ(run.finish(), "Hello, notepad|kept\r\n") << "instance 2 of one edit leaves t2 as it was";
   EXPECT_EQ(wintest::window_text(wintest::find_child_window(window, L"Edit")), L"Hello, notepad");
