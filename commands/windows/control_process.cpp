@@ -10,7 +10,7 @@
 namespace dorovev::windows {
 namespace {
 
-// The rights the manager needs, and the one that tells the target's pointer width.
+// The rights the manager needs; the query right that tells the pointer width is added to them.
 constexpr DWORD kMemoryRights = PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE;
 
 void* local_pointer(RemoteAddress address) {

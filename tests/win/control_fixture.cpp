@@ -198,6 +198,9 @@ void create_children(HWND window) {
   tree_view(window);
 }
 
+// Ends the fixture that a failed test left behind.
+void CALLBACK give_up(HWND, UINT, UINT_PTR, DWORD) { ::PostQuitMessage(0); }
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE this_instance, HINSTANCE, PWSTR, int) {
@@ -222,7 +225,7 @@ int WINAPI wWinMain(HINSTANCE this_instance, HINSTANCE, PWSTR, int) {
   ::UpdateWindow(window);
   record_toolbar(::FindWindowExW(window, nullptr, TOOLBARCLASSNAMEW, nullptr));
   record(L"ready");
-  ::SetTimer(window, 1, 5 * 60 * 1000, [](HWND, UINT, UINT_PTR, DWORD) { ::PostQuitMessage(0); });
+  ::SetTimer(window, 1, 5 * 60 * 1000, give_up);
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&message);
