@@ -144,8 +144,14 @@ TEST(Win32Platform, LongTimeFormatShowsTimesAsTheSystemDoes) {
 TEST(Win32Platform, TickCountMoves) {
   Win32Platform platform;
   const std::uint32_t first = platform.tick_count();
-  ::Sleep(20);
-  EXPECT_NE(platform.tick_count(), first);
+  // Wine advances the count from a thread of its own, which a loaded machine may hold up
+  // for a while: the count must move, but may take its time.
+  bool moved = false;
+  for (int i = 0; i < 200 && !moved; ++i) {
+    ::Sleep(10);
+    moved = platform.tick_count() != first;
+  }
+  EXPECT_TRUE(moved);
 }
 
 }  // namespace
