@@ -17,6 +17,12 @@
 namespace dorovev::ui {
 namespace {
 
+// Whether `window` belongs to this process; no window at all does not.
+bool of_this_process(HWND window) {
+  DWORD process = 0;
+  return window && ::GetWindowThreadProcessId(window, &process) && process == ::GetCurrentProcessId();
+}
+
 constexpr wchar_t kClassName[] = L"DorovevMessage";
 constexpr UINT kStayOnTop = WM_USER + 1;
 constexpr int kDateId = 100;
@@ -107,6 +113,14 @@ class MessageWindow final : public Window {
         // Another program took the activation: a window that stays on top says so again,
         // once the switch is over.
         if (!w && stay_on_top_) ::PostMessageW(handle(), kStayOnTop, 0, 0);
+        return default_procedure(message, w, l);
+      case WM_ACTIVATE:
+        // The activation moving to a window of another program is the program losing it
+        // too. When the two programs share their input state no WM_ACTIVATEAPP comes, so
+        // this is seen here as well.
+        if (LOWORD(w) == WA_INACTIVE && stay_on_top_ && !of_this_process(reinterpret_cast<HWND>(l))) {
+          ::PostMessageW(handle(), kStayOnTop, 0, 0);
+        }
         return default_procedure(message, w, l);
       case kStayOnTop:
         ::SetWindowPos(handle(), HWND_TOPMOST, 0, 0, 0, 0,
