@@ -10,6 +10,7 @@
 #include "platform/win32/clipboard.h"
 #include "platform/win32/unique_handle.h"
 #include "ui/jpeg_picture.h"
+#include "values/ascii.h"
 
 namespace dorovev::screen {
 namespace {
@@ -126,14 +127,6 @@ void put_on_clipboard(win32::UniqueBitmap bitmap) {
   if (::SetClipboardData(CF_BITMAP, bitmap.get())) bitmap.release();
 }
 
-std::u16string upper_ascii(std::u16string_view text) {
-  std::u16string upper(text);
-  for (char16_t& c : upper) {
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-  }
-  return upper;
-}
-
 }  // namespace
 
 std::optional<Image> copy_screen(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
@@ -155,7 +148,7 @@ std::optional<Image> copy_display() {
 }
 
 CaptureFileType capture_file_type(std::u16string_view file_name) {
-  const std::u16string upper = upper_ascii(file_name);
+  const std::u16string upper = to_upper_ascii(file_name);
   if (upper.find(u".BMP") != std::u16string::npos) return CaptureFileType::kBitmap;
   if (upper.find(u".JPG") != std::u16string::npos) return CaptureFileType::kJpeg;
   return CaptureFileType::kNone;
