@@ -315,7 +315,7 @@ void control_flow(RunContext& run, ScriptExtensions& extensions, LoopLine line) 
   if (line.code == u"GOS"_code) call_subroutine(run, line.parameters);
   if (line.code == u"END"_code) end_subroutine(run, line.parameters);
   if (line.code == u"SRT"_code) step_over_subroutine(run, line.parameters);
-  if (line.code == u"VBS"_code) run.next_line = extensions.consume_vbscript_block(run.lines, run.next_line);
+  if (line.code == u"VBS"_code) run.next_line = extensions.consume_vbscript_block(run, run.next_line);
   if (line.code == u"EXP"_code) export_data_block(run, line.parameters);
 }
 
@@ -379,6 +379,7 @@ void run_main_loop(RunContext& run, const CommandTable& commands, ScriptExtensio
     run.current_line = run.lines[run.next_line++];
     run.variables.set_line_number(static_cast<std::int32_t>(run.next_line));
     if (run.process.stop_requested) continue;
+    if (run.process.vbscript_available) ++run.vbscript_lines;
 
     if (run.logging) log_before_line(run);
     poll_event_handlers(run, extensions);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/script_extensions.h"
+
 namespace dorovev {
 
 RunContext::RunContext(Platform& platform_, ProcessState& process_, ExpressionEvaluator* evaluator)
@@ -40,8 +42,8 @@ void RunContext::report_file_fault(std::u16string_view message, std::u16string_v
 }
 
 void RunContext::stop_macro() {
-  // Script-loaded DLLs are released here too once the DLL commands exist.
   process.stop_requested = true;
+  if (extensions) extensions->release_on_stop();
 }
 
 std::u16string_view translate(std::u16string_view text) noexcept { return text; }

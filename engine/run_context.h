@@ -56,6 +56,9 @@ class RunContext final : public CommandServices {
   std::int32_t step_delay_absent_at = -1;  // the variable count when it was last looked for
   std::int32_t cwd_entry = -1;
   std::u16string condition_text;  // room for the condition an Until> line builds
+  // The lines the main loop has started while VBScript is available: a VBScript block's
+  // engine line numbers count from here.
+  std::int64_t vbscript_lines = 0;
 
   // Active subroutine calls, innermost last: the name called and the line to return to.
   struct SubroutineCall {

@@ -47,7 +47,7 @@ void assign_macro_parameters(RunContext& run, const CommandTable& commands, std:
 void prepare_run(RunContext& run, const CommandTable& commands, ScriptExtensions& extensions,
                  const RunStart& start) {
   extensions.load_text_capture();
-  extensions.create_script_control();
+  extensions.create_script_control(run);
   run.variables.create_fixed_slots();
   extensions.put_screen_saver_away();
   run.platform.set_run_indicator(true);
@@ -97,7 +97,7 @@ void prepare_run(RunContext& run, const CommandTable& commands, ScriptExtensions
     run.logging = true;
     run.log_file = start.inherited_log_file;
   }
-  extensions.read_imports_folder();
+  extensions.read_imports_folder(run);
   run.log_name = start.from_container ? system.executable_path : start.script_name;
   write_log_entry(run, u"Started Macro : " + run.log_name);
 }

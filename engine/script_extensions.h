@@ -24,14 +24,15 @@ class ScriptExtensions {
   // script control for VBScript is created, and a running screen saver is put away and
   // switched off for the run.
   virtual void load_text_capture() {}
-  virtual void create_script_control() {}
+  virtual void create_script_control(RunContext& /*run*/) {}
   virtual void put_screen_saver_away() {}
   // Later in the preparation, once the system variables exist: the declarations of the
   // DLL functions in the imports folder are read.
-  virtual void read_imports_folder() {}
+  virtual void read_imports_folder(RunContext& /*run*/) {}
 
   // Every fetched line, after the comment steps and before include and the name rules:
-  // a line whose command name is a declared imported DLL function runs as that call.
+  // a line whose command name is a declared imported DLL function runs as that call, in
+  // the innermost run that is going on.
   virtual void offer_imported_function_call(std::u16string_view /*line*/) {}
 
   // A line with code DIA and its parameter text: the dialog builder reads the lines after
@@ -43,9 +44,9 @@ class ScriptExtensions {
     return std::nullopt;
   }
 
-  // A line with code VBS: the lines up to VBEND are one VBScript source for the script
-  // host. Returns the index of the line to run next.
-  virtual std::size_t consume_vbscript_block(const LineList& /*lines*/, std::size_t after) { return after; }
+  // A line with code VBS: the lines of `run` from `after` up to VBEND are one VBScript
+  // source for the script host. Returns the index of the line to run next.
+  virtual std::size_t consume_vbscript_block(RunContext& /*run*/, std::size_t after) { return after; }
 
   // The tests behind the one-line conditions: IfWindowOpen (a window matches the
   // resolved subject, under the run's matching settings), IfFileExists (a file or directory matches, wildcards allowed) and
@@ -75,6 +76,8 @@ class ScriptExtensions {
   // The end of a run: keys, dialogs, DLLs, sessions and connections that belong to the
   // run are released here by the subsystems that made them.
   virtual void release_run_resources(RunContext& /*run*/) {}
+  // The stop operation: the DLLs that scripts loaded are released at once.
+  virtual void release_on_stop() {}
 };
 
 }  // namespace dorovev

@@ -7,6 +7,7 @@
 
 #include "commands/files/file_commands.h"
 #include "commands/input/input_commands.h"
+#include "commands/integration/integration_commands.h"
 #include "commands/screen/screen_commands.h"
 #include "commands/system/system_commands.h"
 #include "commands/windows/window_commands.h"
@@ -39,6 +40,21 @@ class HostExtensions final : public ScriptExtensions {
     }
     loaded_by_run_.push_back(loaded);
   }
+
+  // The integration subsystem works on the innermost run: a nested run is pushed when it
+  // is prepared and popped when it finishes.
+  void create_script_control(RunContext& run) override {
+    runs_.push_back(&run);
+    dorovev::create_script_control(run);
+  }
+  void read_imports_folder(RunContext& run) override { dorovev::read_imports_folder(run); }
+  void offer_imported_function_call(std::u16string_view line) override {
+    if (!runs_.empty()) dorovev::offer_imported_function_call(*runs_.back(), line);
+  }
+  std::size_t consume_vbscript_block(RunContext& run, std::size_t after) override {
+    return dorovev::consume_vbscript_block(run, after);
+  }
+  void release_on_stop() override { release_loaded_libraries(); }
 
   bool window_exists(RunContext& run, std::u16string_view subject) override { return any_window_matches(run, subject); }
   bool file_exists(std::u16string_view subject) override { return any_file_matches(subject); }
@@ -73,6 +89,10 @@ class HostExtensions final : public ScriptExtensions {
   void release_run_resources(RunContext& run) override {
     release_modifier_keys();
     ui::release_run_dialogs(run);
+    release_database_connections(run);
+    release_run_imports(run);
+    release_script_control(run);
+    if (!runs_.empty() && runs_.back() == &run) runs_.pop_back();
     if (loaded_by_run_.empty()) return;
     const HMODULE loaded = loaded_by_run_.back();
     loaded_by_run_.pop_back();
@@ -85,6 +105,7 @@ class HostExtensions final : public ScriptExtensions {
  private:
   ProcessState& process_;
   std::vector<HMODULE> loaded_by_run_;  // per run, innermost last: what its preparation loaded
+  std::vector<RunContext*> runs_;       // the runs going on, innermost last
 };
 
 }  // namespace
@@ -102,6 +123,7 @@ int run_top_level(win32::Win32Platform& platform, ProcessState& process, LineLis
   register_lock_key_commands(commands);
   register_window_commands(commands);
   register_screen_commands(commands);
+  register_integration_commands(commands);
   ui::register_dialog_commands(commands);
   register_message_commands(commands);
   HostExtensions extensions(process);

@@ -43,9 +43,9 @@ TEST_F(RunStartTest, ExtensionsPrepareTheirPartsInOrder) {
     std::vector<std::string> steps;
     void note(const char* step) { steps.push_back(step + std::string(" ") + std::to_string(run->variables.count())); }
     void load_text_capture() override { note("text capture"); }
-    void create_script_control() override { note("script control"); }
+    void create_script_control(RunContext&) override { note("script control"); }
     void put_screen_saver_away() override { note("screen saver"); }
-    void read_imports_folder() override { note("imports"); }
+    void read_imports_folder(RunContext&) override { note("imports"); }
   } recorder;
   recorder.run = &run;
   platform.run_indicator = false;

@@ -1,0 +1,1 @@
+target_sources(dorovev_commands_integration PRIVATE dll_commands.cpp)
