@@ -76,4 +76,26 @@ std::size_t skip_block_comment_backward(const LineList& lines, std::size_t index
   return index;
 }
 
+VbscriptBlock read_vbscript_block(const LineList& lines, std::size_t after) {
+  VbscriptBlock block;
+  std::size_t index = after;
+  while (index < lines.size()) {
+    const std::u16string_view line = lines[index].view();
+    const std::u16string_view trimmed = trim_left(line);
+    if (opens_block_comment(trimmed)) {
+      index = skip_block_comment_forward(lines, index + 1);
+      continue;
+    }
+    if (equals_ignoring_ascii_case(trimmed, u"VBEND")) {
+      block.next = index + 1;
+      return block;
+    }
+    block.source += line;
+    block.source += u"\r\n";
+    ++index;
+  }
+  block.next = lines.size();
+  return block;
+}
+
 }  // namespace dorovev

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/line_list.h"
@@ -42,5 +43,15 @@ std::size_t skip_block_comment_forward(const LineList& lines, std::size_t after)
 // without beginning with `/*`), returns the index of the nearest earlier line that
 // begins with `/*` (or 0); otherwise `index` itself. The search goes on before it.
 std::size_t skip_block_comment_backward(const LineList& lines, std::size_t index) noexcept;
+
+// The VBScript source that follows a VBSTART line: the lines from `after` up to the first
+// one that reads VBEND (leading blanks ignored, any letter case, nothing after it), each
+// followed by CR LF, with block comments passed over. `next` is the index after the VBEND
+// line, or the size of the list when the block runs to its end.
+struct VbscriptBlock {
+  std::u16string source;
+  std::size_t next = 0;
+};
+VbscriptBlock read_vbscript_block(const LineList& lines, std::size_t after);
 
 }  // namespace dorovev

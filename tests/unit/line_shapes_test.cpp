@@ -1,6 +1,9 @@
 // Line shapes, name matching and comment skipping.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/line_search.h"
 #include "engine/line_shapes.h"
 #include "tests/support/fake_platform.h"
@@ -63,6 +66,29 @@ TEST(BlockComments, ForwardSkipHidesLinesUpToTheClosingLine) {
   const LineList open = make_lines({"/*", "a", "b"});
   EXPECT_EQ(skip_block_comment_forward(open, 1), 3u);
   EXPECT_EQ(skip_block_comment_forward(make_lines({"/*"}), 1), 1u);
+}
+
+TEST(VbscriptBlocks, TheBlockEndsAtAPlainVbendLineInAnyCaseAfterBlanks) {
+  const struct {
+    std::vector<std::string> lines;
+    std::string source;
+    std::size_t next;
+  } cases[] = {
+      {{"VBSTART", "Function F()", "  F = 1", "End Function", "VBEND", "Let>x=1"},
+       "Function F()\r\n  F = 1\r\nEnd Function\r\n", 5},
+      {{"VBSTART", "x = 1", "   vbend", "y"}, "x = 1\r\n", 3},
+      // Something after the word, even a blank, keeps the block open to the end.
+      {{"VBSTART", "x = 1", "VBEND ", "VBEND'", "y = 2"}, "x = 1\r\nVBEND \r\nVBEND'\r\ny = 2\r\n", 5},
+      {{"VBSTART", "/* hidden", "VBEND", "*/", "z = 3", "VBEnd"}, "z = 3\r\n", 6},
+      {{"VBSTART"}, "", 1},
+  };
+  for (const auto& test : cases) {
+    LineList lines;
+    for (const std::string& line : test.lines) lines.emplace_back(u16(line));
+    const VbscriptBlock block = read_vbscript_block(lines, 1);
+    EXPECT_EQ(block.source, u16(test.source)) << test.lines[1];
+    EXPECT_EQ(block.next, test.next) << test.lines[1];
+  }
 }
 
 TEST(BlockComments, BackwardSkipFindsTheOpeningLine) {

@@ -53,11 +53,12 @@ struct Outcome {
   std::string log;
 };
 
-Outcome run_and_stop() {
+// Runs `text` and presses the stop key once the log shows that the line `busy` has begun.
+Outcome run_and_stop(const std::string& text, const std::string& busy) {
   const std::wstring script = temp_file(L"dorovev_stop_key_test.scp");
   const std::wstring log = temp_file(L"dorovev_stop_key_test.log");
   ::DeleteFileW(log.c_str());
-  write_file(script, "Wait>10\r\nExit>3\r\n");
+  write_file(script, text);
   ::SetEnvironmentVariableW(L"DOROVEV_UNATTENDED", nullptr);
   ChildProcess runtime;
   Outcome outcome;
@@ -69,8 +70,8 @@ Outcome run_and_stop() {
     ADD_FAILURE() << "the main window never appeared";
     return outcome;
   }
-  // The log shows the wait has begun once its line has been started.
-  wait_until([&] { return read_file(log).find("START: Wait>10") != std::string::npos; });
+  // The log shows the line has begun once it has been started.
+  wait_until([&] { return read_file(log).find("START: " + busy) != std::string::npos; });
   wintest::press_stop_key();
   wait_until([&] { return !runtime.running(); }, std::chrono::seconds(30));
   ::GetExitCodeProcess(runtime.handle(), &outcome.exit_code);
@@ -79,8 +80,15 @@ Outcome run_and_stop() {
 }
 
 TEST(StopKey, ShiftEscapeEndsTheWaitAndTheRunWhoseFinishingStepsStillRun) {
-  const Outcome outcome = run_and_stop();
+  const Outcome outcome = run_and_stop("Wait>10\r\nExit>3\r\n", "Wait>10");
   EXPECT_EQ(outcome.exit_code, 0u);  // Exit>3 was never reached
+  EXPECT_NE(outcome.log.find("Finished Macro"), std::string::npos) << outcome.log;
+}
+
+TEST(StopKey, ShiftEscapeEndsAVbscriptProcedureThatNeverReturns) {
+  const Outcome outcome = run_and_stop(
+      "VBSTART\r\nSub Forever()\r\n  Do\r\n  Loop\r\nEnd Sub\r\nVBEND\r\nVBRun>Forever\r\nExit>3\r\n", "VBRun>Forever");
+  EXPECT_EQ(outcome.exit_code, 0u);
   EXPECT_NE(outcome.log.find("Finished Macro"), std::string::npos) << outcome.log;
 }
 

@@ -1,0 +1,143 @@
+// The script engine's thread.
+#include "commands/integration/script_thread.h"
+
+#include <objbase.h>
+
+#include <atomic>
+#include <utility>
+
+namespace dorovev::integration {
+namespace {
+
+// How often the waiting thread looks at its window messages and the stop request.
+constexpr DWORD kLookInterval = 10;
+// How long a thread that is given up is watched for a moment when it runs in the
+// engine's own code.
+constexpr DWORD kAbandonPatience = 2000;
+
+// The code of the VBScript engine, where a running script spends its time between calls
+// into other libraries.
+bool in_engine_code(std::uintptr_t address) {
+  const HMODULE engine = ::GetModuleHandleW(L"vbscript.dll");
+  if (!engine) return false;
+  const auto base = reinterpret_cast<std::uintptr_t>(engine);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(engine);
+  const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  return address >= base && address < base + headers->OptionalHeader.SizeOfImage;
+}
+
+}  // namespace
+
+struct ScriptThread::Shared {
+  HANDLE job_ready = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  HANDLE job_done = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  std::function<void()> job;  // set before job_ready is signalled, taken by the thread
+  std::atomic<bool> quit = false;
+
+  Shared() = default;
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+  ~Shared() {
+    if (job_ready) ::CloseHandle(job_ready);
+    if (job_done) ::CloseHandle(job_done);
+  }
+};
+
+ScriptThread::ScriptThread() : shared_(std::make_shared<Shared>()) {
+  if (!shared_->job_ready || !shared_->job_done) return;
+  auto* share = new std::shared_ptr<Shared>(shared_);
+  thread_ = ::CreateThread(nullptr, 0, &ScriptThread::main, share, 0, nullptr);
+  if (!thread_) delete share;
+}
+
+ScriptThread::~ScriptThread() {
+  if (!thread_) return;
+  if (!abandoned_) {
+    shared_->quit = true;
+    ::SetEvent(shared_->job_ready);
+    ::WaitForSingleObject(thread_, INFINITE);
+  }
+  ::CloseHandle(thread_);
+}
+
+// The thread's own messages run while it waits, as a single-threaded apartment needs.
+DWORD WINAPI ScriptThread::main(void* share) {
+  const std::shared_ptr<Shared> shared = std::move(*static_cast<std::shared_ptr<Shared>*>(share));
+  delete static_cast<std::shared_ptr<Shared>*>(share);
+  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  for (;;) {
+    const DWORD woken = ::MsgWaitForMultipleObjects(1, &shared->job_ready, FALSE, INFINITE, QS_ALLINPUT);
+    if (woken == WAIT_OBJECT_0 + 1) {
+      MSG message;
+      while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+      }
+      continue;
+    }
+    if (shared->quit) break;
+    std::function<void()> job = std::move(shared->job);
+    if (job) job();
+    job = nullptr;  // what the job holds is let go on this thread, where it was made
+    ::SetEvent(shared->job_done);
+  }
+  ::CoUninitialize();
+  return 0;
+}
+
+ScriptThread::Outcome ScriptThread::call(std::function<void()> job, std::optional<std::uint32_t> limit,
+                                         const std::function<void()>& pump,
+                                         const std::function<bool()>& stop_requested) {
+  if (!thread_ || abandoned_) return Outcome::kStopped;
+  shared_->job = std::move(job);
+  const ULONGLONG start = ::GetTickCount64();
+  ::SetEvent(shared_->job_ready);
+  for (;;) {
+    if (::WaitForSingleObject(shared_->job_done, kLookInterval) == WAIT_OBJECT_0) return Outcome::kFinished;
+    pump();
+    const bool stop = stop_requested();
+    if (stop || (limit && ::GetTickCount64() - start >= *limit)) {
+      if (!abandon()) return Outcome::kFinished;
+      return stop ? Outcome::kStopped : Outcome::kTimedOut;
+    }
+  }
+}
+
+// The thread is ended only while it runs in the engine's own code, where it holds no lock
+// of the process (the heap's, the loader's); caught elsewhere it runs on a little and is
+// looked at again. One that never comes back there (a message box of the script, say) is
+// left to run at the lowest priority.
+bool ScriptThread::abandon() {
+  abandoned_ = true;
+  const ULONGLONG start = ::GetTickCount64();
+  while (::GetTickCount64() - start < kAbandonPatience) {
+    if (::SuspendThread(thread_) == static_cast<DWORD>(-1)) return true;
+    // The call may have ended on its own in the meantime.
+    if (::WaitForSingleObject(shared_->job_done, 0) == WAIT_OBJECT_0) {
+      ::ResumeThread(thread_);
+      abandoned_ = false;
+      return false;
+    }
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    bool stopped = false;
+    if (::GetThreadContext(thread_, &context)) {
+#if defined(_WIN64)
+      const auto address = static_cast<std::uintptr_t>(context.Rip);
+#else
+      const auto address = static_cast<std::uintptr_t>(context.Eip);
+#endif
+      if (in_engine_code(address)) stopped = ::TerminateThread(thread_, 1) != FALSE;
+    }
+    if (stopped) {
+      ::WaitForSingleObject(thread_, kAbandonPatience);
+      return true;
+    }
+    ::ResumeThread(thread_);
+    ::Sleep(1);
+  }
+  ::SetThreadPriority(thread_, THREAD_PRIORITY_IDLE);
+  return true;
+}
+
+}  // namespace dorovev::integration

@@ -1,0 +1,54 @@
+// A thread of its own for the script engine. The macro's thread hands it one call at a
+// time and lets its own window messages run while the call goes on, so the stop key and
+// the program's windows stay alive; a call that runs past its limit, or that the stop
+// request ends, is given up.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace dorovev::integration {
+
+class ScriptThread {
+ public:
+  // Starts the thread, with COM initialised there for a single-threaded apartment.
+  ScriptThread();
+  ScriptThread(const ScriptThread&) = delete;
+  ScriptThread& operator=(const ScriptThread&) = delete;
+  // Ends the thread once its call is over; a thread that was given up is left alone.
+  ~ScriptThread();
+
+  bool started() const { return thread_ != nullptr; }
+
+  enum class Outcome { kFinished, kTimedOut, kStopped };
+
+  // Runs `job` on the thread and waits for it. The job holds what it works on (by value or
+  // shared): a job given up may still finish later on its own. Meanwhile `pump` lets the caller's window
+  // messages run, and `stop_requested` is asked after each look at them. A call still
+  // going after `limit` milliseconds (none: no limit), or when a stop is requested, is
+  // given up: the engine's thread is ended where it stands in the engine's own code, and
+  // this thread takes no more calls.
+  Outcome call(std::function<void()> job, std::optional<std::uint32_t> limit,
+               const std::function<void()>& pump, const std::function<bool()>& stop_requested);
+
+  // Whether a call was given up, so the engine on this thread is gone.
+  bool abandoned() const { return abandoned_; }
+
+ private:
+  // What the thread itself uses: it holds its own share, so a thread left running after
+  // its owner has gone still finds it.
+  struct Shared;
+  static DWORD WINAPI main(void* shared);
+  // Gives the running call up; false when it turned out to have finished after all.
+  bool abandon();
+
+  std::shared_ptr<Shared> shared_;
+  HANDLE thread_ = nullptr;
+  bool abandoned_ = false;
+};
+
+}  // namespace dorovev::integration

@@ -1,0 +1,82 @@
+// What the VBScript commands do when the runtimes are missing, and the life of a run's
+// engine. The scripts test drives the engine itself. Reports are recorded in a file
+// instead of shown.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/integration/integration_commands.h"
+#include "engine/dispatch.h"
+#include "engine/run_context.h"
+#include "platform/win32/win32_platform.h"
+#include "win_test_support.h"
+
+namespace dorovev {
+namespace {
+
+using namespace codes;
+
+class VbscriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dialogs_ = wintest::temp_file(L"dorovev-vbscript-dialogs-" + std::to_wstring(::GetCurrentProcessId()) + L".txt");
+    ::DeleteFileW(dialogs_.c_str());
+    ::SetEnvironmentVariableW(L"DOROVEV_UNATTENDED", dialogs_.c_str());
+    register_vbscript_commands(table_);
+    run_.variables.create_fixed_slots();
+    run_.variables.set_line_number(7);
+  }
+  void TearDown() override {
+    release_script_control(run_);
+    ::SetEnvironmentVariableW(L"DOROVEV_UNATTENDED", nullptr);
+    ::DeleteFileW(dialogs_.c_str());
+  }
+
+  void line(CommandCode code, std::u16string_view parameters) { dispatch(run_, table_, code, parameters); }
+  std::u16string value(std::u16string_view name) const {
+    const auto found = run_.variables.value_of(name);
+    return found ? found->str() : u"<unset>";
+  }
+  std::string dialogs() const { return wintest::read_file(dialogs_); }
+
+  win32::Win32Platform platform_;
+  ProcessState process_;
+  CommandTable table_;
+  RunContext run_{platform_, process_};
+  std::wstring dialogs_;
+};
+
+constexpr const char* kNotInstalled = "information\tOK Abort\tLine: 7 VBScript Runtimes Are Not Properly Installed\n";
+
+TEST_F(VbscriptTest, WithoutTheRuntimesEveryCommandReportsEvenWhenErrorsAreIgnoredAndBlocksAreSkipped) {
+  process_.vbscript_available = false;
+  AssignVariable(run_.variables, u"IGNOREERRORS", u"1");
+  line(u"VBR"_code, u"Anything,1,2");
+  line(u"VBE"_code, u"1+1,result");
+  EXPECT_EQ(dialogs(), std::string(kNotInstalled) + kNotInstalled);
+  EXPECT_EQ(value(u"result"), u"<unset>");
+
+  for (const char16_t* text : {u"VBSTART", u"x = 1", u"VBEND", u"Let>after=1"}) run_.lines.emplace_back(text);
+  EXPECT_EQ(consume_vbscript_block(run_, 1), 3u);
+}
+
+// The same engine, made on demand, serves the commands of a run in order; a run that made
+// none releases nothing.
+TEST_F(VbscriptTest, TheEngineIsMadeOnFirstUseAndKeepsItsStateUntilTheRunReleasesIt) {
+  process_.vbscript_available = true;
+  release_script_control(run_);
+  for (const char16_t* text : {u"VBSTART", u"Dim total", u"total = 40", u"VBEND"}) run_.lines.emplace_back(text);
+  EXPECT_EQ(consume_vbscript_block(run_, 1), 4u);
+  line(u"VBE"_code, u"total + 2,answer");
+  EXPECT_EQ(value(u"answer"), u"42");
+  release_script_control(run_);
+  line(u"VBE"_code, u"IsEmpty(total),fresh");
+  EXPECT_EQ(value(u"fresh"), u"True");
+  EXPECT_EQ(dialogs(), "");
+}
+
+}  // namespace
+}  // namespace dorovev
