@@ -9,6 +9,7 @@
 #include "engine/script_extensions.h"
 #include "engine/run_log.h"
 #include "values/ascii.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 namespace {
@@ -23,11 +24,6 @@ void let(RunContext& run, const CommandTable& commands, std::u16string_view assi
 std::u16string directory_of(std::u16string_view path) {
   const std::size_t separator = path.find_last_of(u"\\/");
   return std::u16string(separator == std::u16string_view::npos ? std::u16string_view() : path.substr(0, separator));
-}
-
-std::u16string decimal(std::int64_t number) {
-  const std::string digits = std::to_string(number);
-  return std::u16string(digits.begin(), digits.end());
 }
 
 // `x=5 /name=Joe`: each piece before a " /" is one assignment.

@@ -7,6 +7,7 @@
 #include "platform/win32/wide.h"
 #include "ui/file_browse.h"
 #include "values/ascii.h"
+#include "values/number_format.h"
 
 namespace dorovev::ui {
 namespace {
@@ -51,11 +52,6 @@ bool register_page_class() {
     return ::RegisterClassExW(&page_class) != 0;
   }();
   return registered;
-}
-
-std::u16string decimal(std::int32_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
 }
 
 }  // namespace

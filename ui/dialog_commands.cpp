@@ -21,16 +21,12 @@
 #include "values/comma_split.h"
 #include "values/number_readers.h"
 #include "values/variable_table.h"
+#include "values/number_format.h"
 
 namespace dorovev::ui {
 namespace {
 
 using namespace codes;
-
-std::u16string decimal(int value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
 
 std::u16string join(std::initializer_list<std::u16string_view> pieces) {
   std::u16string text;

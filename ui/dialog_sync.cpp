@@ -9,14 +9,10 @@
 #include "values/ascii.h"
 #include "values/number_readers.h"
 #include "values/variable_table.h"
+#include "values/number_format.h"
 
 namespace dorovev::ui {
 namespace {
-
-std::u16string decimal(int value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
 
 bool reads_true(std::u16string_view text) { return to_upper_ascii(text) == u"TRUE"; }
 

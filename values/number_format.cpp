@@ -159,4 +159,9 @@ std::optional<double> read_locale_real(std::u16string_view text, char16_t separa
   return read_strict_real(number);
 }
 
+std::u16string decimal(std::int64_t value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
 }  // namespace dorovev

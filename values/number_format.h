@@ -1,11 +1,15 @@
 // How numbers become text and how text in the user's locale becomes a number.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace dorovev {
+
+// A whole number in decimal digits, with a leading minus when negative.
+std::u16string decimal(std::int64_t value);
 
 // The general number format: at most 15 significant digits without trailing zeros,
 // `separator` as the decimal separator. Fixed notation while the value has at most 15

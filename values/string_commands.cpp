@@ -11,6 +11,7 @@
 #include "values/comma_split.h"
 #include "values/expand_text.h"
 #include "values/number_readers.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 namespace {
@@ -26,8 +27,6 @@ FourPieces split_four(std::u16string_view parameters) noexcept {
   const CommaSplit three = split_at_first_comma(two.rest);
   return {one.first, two.first, three.first, three.rest};
 }
-
-std::u16string decimal(std::int64_t number) { return widen_ascii(std::to_string(number)); }
 
 void assign_number(tVarArray& table, std::u16string_view name, std::int64_t number) {
   AssignVariable(table, name, decimal(number));

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "values/number_format.h"
+
 namespace dorovev {
 
 class CommandTable;
@@ -18,9 +20,6 @@ void register_shell_commands(CommandTable& table);  // COP MOV REN DEL
 void register_list_commands(CommandTable& table);   // GFL COU
 void register_info_commands(CommandTable& table);   // FSZ FDT FTM
 void register_text_commands(CommandTable& table);   // RLN RFL WLN APP
-
-// The decimal text of a number.
-std::u16string decimal(std::int64_t number);
 
 }  // namespace files
 }  // namespace dorovev

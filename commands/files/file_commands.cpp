@@ -7,6 +7,7 @@
 #include "commands/files/find_files.h"
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 
@@ -20,11 +21,6 @@ void register_file_commands(CommandTable& table) {
 bool any_file_matches(std::u16string_view path) { return files::matches_anything(path); }
 
 namespace files {
-
-std::u16string decimal(std::int64_t number) {
-  const std::string digits = std::to_string(number);
-  return std::u16string(digits.begin(), digits.end());
-}
 
 }  // namespace files
 }  // namespace dorovev

@@ -12,16 +12,12 @@
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
 #include "values/comma_split.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 namespace {
 
 using namespace codes;
-
-std::u16string decimal(long value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
 
 // A movement event first, so that programs watching the mouse see it move, then the
 // pointer placed exactly, whatever the acceleration made of the relative movement.

@@ -22,6 +22,7 @@
 #include "host/main_form.h"
 #include "values/ascii.h"
 #include "values/number_readers.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 namespace {
@@ -46,11 +47,6 @@ class VbscriptTable final : public RunTable {
   // line numbers count from there.
   std::int64_t line_offset = 0;
 };
-
-std::u16string decimal(std::int64_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
 
 BOOL CALLBACK find_main_form(HWND window, LPARAM found) {
   wchar_t name[64] = {};

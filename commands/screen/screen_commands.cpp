@@ -7,6 +7,7 @@
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
 #include "values/number_readers.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 
@@ -30,11 +31,6 @@ void register_screen_commands(CommandTable& table) {
 }
 
 namespace screen {
-
-std::u16string decimal(std::int64_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
 
 std::uint64_t whole_seconds_timeout(RunContext& run, std::u16string_view text) {
   const std::int64_t seconds = read_strict_integer(run.resolve(text).view()).value_or(0);

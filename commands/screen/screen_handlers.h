@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "values/comma_split.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 class RunContext;
@@ -27,8 +28,6 @@ std::array<std::u16string_view, N> split_items(std::u16string_view parameters) {
   items[N - 1] = parameters;
   return items;
 }
-
-std::u16string decimal(std::int64_t value);
 
 // A time-out parameter in whole seconds, resolved, in milliseconds: 0 (none) when it is not
 // a whole number or not above zero.

@@ -7,6 +7,7 @@
 #include "commands/windows/window_lookup.h"
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 
@@ -82,11 +83,6 @@ void report_window_not_present(RunContext& run, std::u16string_view title, std::
 
 std::u16string handle_text(HWND window) {
   return windows::handle_text(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window)));
-}
-
-std::u16string decimal(long long value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
 }
 
 }  // namespace windows

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "values/number_format.h"
+
 namespace dorovev {
 class RunContext;
 }
@@ -34,8 +36,6 @@ inline constexpr std::u16string_view kNotPresent = u"Not Present.";
 
 // A window handle in decimal, as scripts read and write handles.
 std::u16string handle_text(HWND window);
-// A number in decimal.
-std::u16string decimal(long long value);
 
 // window_waits.cpp
 void wait_window_open(RunContext& run, std::u16string_view parameters);
