@@ -103,6 +103,11 @@ std::u16string error_message(HRESULT result) {
     ::LocalFree(system_text);
     while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r')) message.pop_back();
   }
+  // ADO names a provider by its class name; a name that no class has is a provider that is
+  // not installed, which the system's own text ("invalid class string") does not say.
+  if (message.empty() && (result == CO_E_CLASSSTRING || result == REGDB_E_CLASSNOTREG)) {
+    message = u"the provider named in the connection string is not installed";
+  }
   char code[32];
   std::snprintf(code, sizeof code, "Error 0x%08lX", static_cast<unsigned long>(result));
   std::u16string text(code, code + std::char_traits<char>::length(code));

@@ -339,14 +339,13 @@ TEST_F(DatabaseCommandsTest, ADriverThatCannotOpenIsARuntimeErrorAndTheResultIsE
   ASSERT_NO_FATAL_FAILURE(connect(u"2"));
 }
 
-// The ADO layer as far as this system lets it go: the Connection object is made, and
-// opening a provider's connection string either works (then a real query runs) or is
-// refused with the provider's message, which DBConnect> reports as a runtime error. Under
-// Wine 8 the ODBC provider fails with E_FAIL and the others are not registered.
-TEST_F(DatabaseCommandsTest, AdoOpensOrItsRefusalIsAReportedError) {
+// A provider that cannot open (one that does not exist; Jet, which is missing on 64-bit
+// systems and Wine and otherwise finds no file) is refused with its message, which
+// DBConnect> reports as a runtime error with the result "ERR".
+TEST_F(DatabaseCommandsTest, AnAdoProviderThatCannotOpenIsAReportedError) {
   const std::u16string strings[] = {
-      u"Provider=MSDASQL;Extended Properties=\"Driver={SQLite3};Database=" + from_wide(driver_path(database_)) + u"\"",
       u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + from_wide(folder_) + u"none.mdb",
+      u"Provider=Dorovev.NoSuchProvider.1;Data Source=x",
   };
   for (const std::u16string& connection_string : strings) {
     SCOPED_TRACE(wintest::narrow(wide(connection_string)));
@@ -355,27 +354,56 @@ TEST_F(DatabaseCommandsTest, AdoOpensOrItsRefusalIsAReportedError) {
     ASSERT_NE(ado, nullptr) << "the ADO Connection class could not be made: " << wintest::narrow(wide(refusal));
     const database::OpenOutcome outcome = ado->open(connection_string);
     std::cout << "ADO open of " << wintest::narrow(wide(connection_string)) << ": "
-              << (outcome.failed ? "refused: " + wintest::narrow(wide(outcome.message)) : "no error")
-              << (ado->is_open() ? ", open" : ", not open") << "\n";
-    const bool opened = !outcome.failed && ado->is_open();
+              << (outcome.failed ? "refused: " + wintest::narrow(wide(outcome.message)) : "no error") << "\n";
+    ASSERT_TRUE(outcome.failed);
+    EXPECT_FALSE(ado->is_open());
     ado.reset();
 
     set(u"ado", connection_string);
     set(u"handle", u"<before>");
     line(u"DBC"_code, u"%ado%,handle");
+    EXPECT_EQ(value(u"handle"), u"ERR");
     const std::vector<std::string> made = reports();
-    if (!opened) {
-      EXPECT_EQ(value(u"handle"), u"ERR");
-      if (outcome.failed) {
-        ASSERT_EQ(made.size(), 1u);
-        EXPECT_EQ(made[0], kReportPrefix + wintest::narrow(wide(outcome.message)));
-      }
-      continue;
-    }
-    ASSERT_NE(value(u"handle"), u"ERR");
-    line(u"DBQ"_code, value(u"handle") + u",SELECT 12,r,rows,fields");
-    EXPECT_EQ(value(u"r_1_1"), u"12");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0], kReportPrefix + wintest::narrow(wide(outcome.message)));
   }
+}
+
+// ADO through the ODBC provider and a data source that CTest defines for the driver manager
+// (ODBCINI names its file): statements change the file for real, which an ODBC connection to
+// the same data source reads back. Wine's ADO neither counts affected rows nor reads the rows
+// of a recordset, so what ADO itself reads is printed and checked only where it is given.
+TEST_F(DatabaseCommandsTest, AdoThroughTheOdbcProviderChangesTheDataSource) {
+  char ini[MAX_PATH] = {};
+  if (!::GetEnvironmentVariableA("ODBCINI", ini, MAX_PATH)) GTEST_SKIP() << "ODBCINI names no data source file";
+  set(u"ado", u"Provider=MSDASQL;Data Source=dorovev_ado_test");
+  line(u"DBC"_code, u"%ado%,handle");
+  ASSERT_EQ(value(u"handle"), u"1") << wintest::read_file(dialogs_);
+  exec(u"1", u"DROP TABLE IF EXISTS through_ado");
+  const std::u16string created = exec(u"1", u"CREATE TABLE through_ado (id INTEGER, word TEXT)");
+  const std::u16string inserted = exec(u"1", u"INSERT INTO through_ado VALUES (1, 'one'), (2, 'two')");
+  std::cout << "ADO: CREATE gave " << wintest::narrow(wide(created)) << ", INSERT of two rows gave "
+            << wintest::narrow(wide(inserted)) << "\n";
+  EXPECT_TRUE(inserted == u"2" || inserted == u"0") << wintest::narrow(wide(inserted));
+
+  set(u"dsn", u"DSN=dorovev_ado_test");
+  line(u"DBC"_code, u"%dsn%,handle");
+  ASSERT_EQ(value(u"handle"), u"2") << wintest::read_file(dialogs_);
+  set(u"sql", u"SELECT id, word FROM through_ado ORDER BY id");
+  line(u"DBQ"_code, u"2,%sql%,odbc,rows,fields");
+  EXPECT_EQ(value(u"rows"), u"2");
+  EXPECT_EQ(value(u"odbc_2_2"), u"two");
+
+  line(u"DBQ"_code, u"1,%sql%,ado,rows,fields,1");
+  std::cout << "ADO: the query read " << wintest::narrow(wide(value(u"rows"))) << " rows\n";
+  if (value(u"rows") != u"0") {
+    EXPECT_EQ(value(u"rows"), u"2");
+    EXPECT_EQ(value(u"fields"), u"2");
+    EXPECT_EQ(value(u"ado_1_id"), u"1");
+    EXPECT_EQ(value(u"ado_2_word"), u"two");
+  }
+  EXPECT_EQ(exec(u"1", u"THIS IS NOT SQL"), u"0");
+  EXPECT_TRUE(reports().empty());
 }
 
 }  // namespace
