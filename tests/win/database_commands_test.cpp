@@ -85,7 +85,8 @@ class DatabaseCommandsTest : public ::testing::Test {
     run_.variables.create_fixed_slots();
     run_.variables.set_line_number(7);
     process_.stop_requested = false;
-    set(u"db", u"Driver={SQLite3};Database=" + from_wide(driver_path(database_)));
+    // A locked file is waited for two seconds at most, not the driver's default.
+    set(u"db", u"Driver={SQLite3};Timeout=2000;Database=" + from_wide(driver_path(database_)));
   }
 
   void TearDown() override {
@@ -262,6 +263,24 @@ TEST_F(DatabaseCommandsTest, AClosedConnectionKeepsItsNumberAndAnswersNothing) {
   EXPECT_EQ(value(u"r_1_1"), u"2");
   ASSERT_NO_FATAL_FAILURE(connect(u"3"));  // numbers are never given twice
   EXPECT_TRUE(reports().empty());
+}
+
+// The end of a run closes its connections: an open transaction is rolled back and its lock
+// on the file is gone, so a later connection writes at once.
+TEST_F(DatabaseCommandsTest, TheEndOfARunClosesEveryConnection) {
+  ASSERT_NO_FATAL_FAILURE(make_table());
+  ASSERT_NO_FATAL_FAILURE(connect(u"2"));
+  exec(u"2", u"BEGIN");
+  ASSERT_EQ(exec(u"2", u"INSERT INTO items VALUES (3, 'plum', 2)"), u"1");
+  release_database_connections(run_);
+  set(u"rows", u"<before>");
+  line(u"DBQ"_code, u"1,SELECT 1,r,rows,fields");
+  EXPECT_EQ(value(u"rows"), u"<before>");  // the table is empty
+
+  ASSERT_NO_FATAL_FAILURE(connect(u"1"));
+  EXPECT_EQ(exec(u"1", u"INSERT INTO items VALUES (4, 'fig', 3)"), u"1");
+  line(u"DBQ"_code, u"1,SELECT group_concat(id) FROM items,r,rows,fields");
+  EXPECT_EQ(value(u"r_1_1"), u"1,2,4");
 }
 
 // A stop request made while the fields are read (by a timer, whose message runs when the
