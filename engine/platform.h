@@ -68,6 +68,9 @@ class Platform : public VariableHost {
     sleep(0);
     process_messages();
   }
+  // Inside a long piece of work (a row after row of a query): processes waiting messages,
+  // as often as yield_between_lines looks at them, without yielding.
+  virtual void keep_responsive() { process_messages(); }
 
   // The user's decimal separator and short date format (for example "M/d/yyyy").
   virtual char16_t decimal_separator() = 0;

@@ -192,11 +192,15 @@ void Win32Platform::process_messages() {
 
 void Win32Platform::sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
-// A look at an empty queue is a trip to the window server under Wine (some 30
-// microseconds, more than a simple line takes), so between lines the queue is looked at
-// once per millisecond; the performance counter is read without leaving the process.
 void Win32Platform::yield_between_lines() {
   ::Sleep(0);
+  keep_responsive();
+}
+
+// A look at an empty queue is a trip to the window server under Wine (some 30
+// microseconds, more than a simple line takes), so the queue is looked at once per
+// millisecond; the performance counter is read without leaving the process.
+void Win32Platform::keep_responsive() {
   static const long long ticks_per_millisecond = [] {
     LARGE_INTEGER frequency{};
     ::QueryPerformanceFrequency(&frequency);

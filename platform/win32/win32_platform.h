@@ -24,6 +24,7 @@ class Win32Platform final : public Platform {
   void process_messages() override;
   void sleep(std::uint32_t milliseconds) override;
   void yield_between_lines() override;
+  void keep_responsive() override;
   char16_t decimal_separator() override;
   std::u16string short_date_format() override;
   std::u16string long_time_format() override;
