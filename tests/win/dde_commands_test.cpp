@@ -191,6 +191,35 @@ TEST_F(DdeCommandsTest, ARequestTheServerNeverAnswersEnds) {
   EXPECT_EQ(request(u"plain"), u"Plain text, with a comma");
 }
 
+// What the timer of the stop test saw: whether it fired while a request was waiting, and
+// the process state whose stop it requested.
+struct StopTimer {
+  ProcessState* process = nullptr;
+  bool request_running = false;
+  bool fired_during_request = false;
+};
+StopTimer stop_timer;
+
+void CALLBACK request_stop(HWND, UINT, UINT_PTR id, DWORD) {
+  ::KillTimer(nullptr, id);
+  stop_timer.fired_during_request = stop_timer.request_running;
+  stop_timer.process->stop_requested = true;
+}
+
+// The wait for an answer keeps this thread's messages flowing, so the stop key is heard:
+// a timer fires while the request waits, and its stop request ends the wait.
+TEST_F(DdeCommandsTest, TheWaitForAnAnswerHearsTheStopKey) {
+  stop_timer = {&process_, true, false};
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 200, request_stop);
+  ASSERT_NE(timer, 0u);
+  EXPECT_EQ(request(u"never"), u"");
+  stop_timer.request_running = false;
+  ::KillTimer(nullptr, timer);
+  EXPECT_TRUE(stop_timer.fired_during_request);
+  process_.stop_requested = false;
+  EXPECT_EQ(request(u"plain"), u"Plain text, with a comma");
+}
+
 // A server that stops processing messages in the middle of a request holds up neither
 // that request nor a later conversation with another server.
 TEST_F(DdeCommandsTest, AHungServerHoldsUpNeitherItsRequestNorOtherConversations) {
