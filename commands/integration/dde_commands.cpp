@@ -24,7 +24,8 @@ constexpr std::u16string_view kServiceInvalid = u"DDE_SERVICE_INVALID";
 void dde_request_command(RunContext& run, std::u16string_view parameters) {
   const DdeRequestFields fields = read_dde_request_fields(run.variables, parameters);
   const std::optional<std::string> answer = dde_request(run, fields.service, fields.topic, fields.item);
-  AssignVariable(run.variables, fields.result, answer ? run.platform.ansi_to_text(*answer) : std::u16string(kServiceInvalid));
+  AssignVariable(run.variables, fields.result,
+                 answer ? run.platform.ansi_to_text(*answer) : std::u16string(kServiceInvalid));
 }
 
 // `DDEPoke>service,topic,item,data`.

@@ -14,7 +14,6 @@
 
 #include <ddeml.h>
 
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -150,9 +149,9 @@ PendingTransaction transact(RunContext& run, const ClientInstance& instance, con
   }
   DWORD id = 0;
   PendingTransaction* const outer = std::exchange(pending, &transaction);
-  const HDDEDATA sent = ::DdeClientTransaction(
-      buffer.empty() ? nullptr : reinterpret_cast<LPBYTE>(buffer.data()), static_cast<DWORD>(buffer.size()),
-      conversation.get(), item_handle.get(), CF_TEXT, type, TIMEOUT_ASYNC, &id);
+  const HDDEDATA sent = ::DdeClientTransaction(buffer.empty() ? nullptr : reinterpret_cast<LPBYTE>(buffer.data()),
+                                               static_cast<DWORD>(buffer.size()), conversation.get(), item_handle.get(),
+                                               CF_TEXT, type, TIMEOUT_ASYNC, &id);
   if (sent) {
     transaction.id = id;
     wait_for(run, transaction);

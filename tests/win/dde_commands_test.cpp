@@ -114,8 +114,8 @@ TEST_F(DdeCommandsTest, AnItemTheServerDoesNotSupplyGivesEmptyText) {
 
 TEST_F(DdeCommandsTest, AServiceOrTopicThatNoServerAnswersGivesServiceInvalid) {
   const std::u16string absent = unique_service(u"DorovevNobody");
-  for (const std::u16string& link : {absent + u",Main", kService + u",Other", kService + u",", u"," + kService,
-                                     std::u16string(u",Main")}) {
+  for (const std::u16string& link :
+       {absent + u",Main", kService + u",Other", kService + u",", u"," + kService, std::u16string(u",Main")}) {
     SCOPED_TRACE(wintest::narrow(wide(link)));
     set(u"r", u"<before>");
     line(u"DRQ"_code, link + u",plain,r");

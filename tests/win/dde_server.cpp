@@ -33,8 +33,8 @@ std::wstring text_of(HSZ handle) {
 }
 
 std::string ansi(const std::wstring& text) {
-  const int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+  const int size =
+      ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(size), '\0');
   ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
   return bytes;
@@ -92,8 +92,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
   if (!argv || argc < 3) return 2;
   const UINT seconds = argc > 3 ? static_cast<UINT>(std::wcstoul(argv[3], nullptr, 10)) : 60;
-  if (::DdeInitializeW(&instance, server_callback, APPCLASS_STANDARD | CBF_FAIL_ADVISES | CBF_FAIL_EXECUTES |
-                                                       CBF_SKIP_ALLNOTIFICATIONS, 0) != DMLERR_NO_ERROR) {
+  if (::DdeInitializeW(&instance, server_callback,
+                       APPCLASS_STANDARD | CBF_FAIL_ADVISES | CBF_FAIL_EXECUTES | CBF_SKIP_ALLNOTIFICATIONS,
+                       0) != DMLERR_NO_ERROR) {
     return 3;
   }
   const HSZ service_handle = ::DdeCreateStringHandleW(instance, argv[1], CP_WINUNICODE);
