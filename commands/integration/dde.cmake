@@ -1,1 +1,1 @@
-target_sources(dorovev_commands_integration PRIVATE dde_commands.cpp)
+target_sources(dorovev_commands_integration PRIVATE dde_commands.cpp dde_conversation.cpp dde_fields.cpp)
