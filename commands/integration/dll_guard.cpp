@@ -1,12 +1,13 @@
 // The guard of DLL calls.
 //
 // GCC has no __try, so the guard works with a vectored exception handler, installed once.
-// Before the body runs, the guard captures its own context (RtlCaptureContext, as setjmp
-// would) and publishes it in a thread-local slot. When a fault happens on a thread whose
-// slot is set, the handler replaces the faulting context with the captured one and lets
-// the thread continue: it wakes up again just after the capture, sees the fault flag, and
-// returns. Only fault codes are taken over; everything else (C++ exceptions, breakpoints,
-// debugger messages) goes on to the handlers it is meant for.
+// The guard marks its place with __builtin_setjmp and publishes it in a thread-local slot.
+// When a fault happens on a thread whose slot is set, the handler lets the thread continue
+// in a small function that jumps back to that place. The function runs on the stack the
+// callee was using, at a spot just below the guard's own frames that the handler chooses
+// (the callee's frames are abandoned, so writing there is harmless, and a stack that
+// overflowed still has room there). Only fault codes are taken over; everything else (C++
+// exceptions, breakpoints, debugger messages) goes on to the handlers it is meant for.
 //
 // A vectored handler sees an exception before any frame of the callee does, so a function
 // that catches its own access violations (probing a pointer) is reported as faulting too.
@@ -17,16 +18,29 @@
 
 #include <malloc.h>
 
+#include <cstdint>
+
 namespace dorovev::dll {
 namespace {
 
 struct Recovery {
-  CONTEXT context;  // the guard's own context, just after the capture
-  volatile LONG faulted;
-  volatile DWORD code;
+  void* jump[5];  // where __builtin_setjmp marked the guard's place
+  std::uintptr_t resume_stack = 0;  // 16-byte aligned, below the guard's live frames
+  volatile LONG faulted = 0;
+  volatile DWORD code = 0;
 };
 
 thread_local Recovery* current_recovery = nullptr;
+
+[[noreturn]] __attribute__((noinline)) void resume_guard(Recovery* recovery) { __builtin_longjmp(recovery->jump, 1); }
+
+// The body is called from a frame of its own, whose locals say where the stack is free
+// once the body is abandoned.
+__attribute__((noinline)) void call_body(void (*body)(void*), void* data, Recovery* recovery) {
+  volatile char marker = 0;
+  recovery->resume_stack = (reinterpret_cast<std::uintptr_t>(&marker) - 256) & ~std::uintptr_t{15};
+  body(data);
+}
 
 bool is_fault(DWORD code) noexcept {
   switch (code) {
@@ -60,7 +74,21 @@ LONG CALLBACK take_over_fault(EXCEPTION_POINTERS* exception) noexcept {
   current_recovery = nullptr;
   recovery->code = code;
   recovery->faulted = 1;
-  *exception->ContextRecord = recovery->context;
+  // Continue as if resume_guard(recovery) had just been called from the resume stack.
+  CONTEXT& context = *exception->ContextRecord;
+  // Eight bytes below the aligned spot: the return address, and on 32-bit the argument
+  // above it; on 64-bit the stack is then aligned as at any function's entry.
+  auto* stack = reinterpret_cast<std::uintptr_t*>(recovery->resume_stack - 8);
+  stack[0] = 0;  // the return address: resume_guard never returns
+  stack[1] = reinterpret_cast<std::uintptr_t>(recovery);
+#if defined(__x86_64__)
+  context.Rsp = reinterpret_cast<DWORD64>(stack);
+  context.Rcx = reinterpret_cast<DWORD64>(recovery);
+  context.Rip = reinterpret_cast<DWORD64>(&resume_guard);
+#else
+  context.Esp = reinterpret_cast<DWORD>(stack);
+  context.Eip = reinterpret_cast<DWORD>(&resume_guard);
+#endif
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
@@ -72,15 +100,12 @@ void install_handler() noexcept {
 
 }  // namespace
 
-// Not inlined: the capture must be taken in a frame that outlives the body and that the
-// thread comes back into.
-__attribute__((noinline)) GuardOutcome run_guarded(void (*body)(void*), void* data) noexcept {
+GuardOutcome run_guarded(void (*body)(void*), void* data) noexcept {
   install_handler();
-  Recovery recovery{};
+  Recovery recovery;
   Recovery* const outer = current_recovery;
   current_recovery = &recovery;
-  ::RtlCaptureContext(&recovery.context);
-  if (!recovery.faulted) body(data);
+  if (__builtin_setjmp(recovery.jump) == 0) call_body(body, data, &recovery);
   current_recovery = outer;
   GuardOutcome outcome;
   outcome.faulted = recovery.faulted != 0;

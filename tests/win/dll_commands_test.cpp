@@ -314,6 +314,12 @@ TEST_F(DllCommandsTest, ACrashingFunctionIsReportedAndTheRunGoesOn) {
     line(u"LIB"_code, u"%lib%,AddNumbers,r,1,2");
     EXPECT_EQ(value(u"r"), u"3");
   }
+  // A stack overflow, twice: the stack gets its guard page back after the first.
+  for (int time = 0; time < 2; ++time) {
+    line(u"LIB"_code, u"%lib%,Overflow,r,0");
+    EXPECT_EQ(value(u"r"), u"Error Calling DLL");
+    EXPECT_EQ(reports(), std::vector<std::string>{kCallErrorReport});
+  }
   // An integer where the function reads a text: the address 123 is no text.
   line(u"LIB"_code, u"%lib%,TextLength,r,123");
   EXPECT_EQ(value(u"r"), u"Error Calling DLL");

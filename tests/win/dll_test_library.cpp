@@ -78,4 +78,12 @@ __declspec(dllexport) int __stdcall Crash(int value) {
   return value;
 }
 
+// Recurses until the stack runs out.
+__declspec(dllexport) int __stdcall Overflow(int depth) {
+  if (depth < 0) return 0;  // never: the stack runs out long before the count does
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  return Overflow(depth + 1) + frame[0];
+}
+
 }  // extern "C"
