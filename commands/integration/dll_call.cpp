@@ -67,20 +67,16 @@ ffi_type* pointer_sized_type() { return sizeof(void*) == 8 ? &ffi_type_sint64 : 
 // What the guarded body needs and what it leaves. The body allocates nothing: a fault
 // abandons its frames without running their destructors.
 struct CallState {
-  HMODULE module = nullptr;
-  std::string function;  // in the system code page
+  FARPROC procedure = nullptr;
   std::vector<void*> values;  // where each argument's value is
   ffi_cif* cif = nullptr;
-  bool found = false;
   bool stack_damaged = false;
   ffi_arg result = 0;
 };
 
-void look_up_and_call(void* data) {
+void call_procedure(void* data) {
   auto& state = *static_cast<CallState*>(data);
-  FARPROC procedure = state.module ? ::GetProcAddress(state.module, state.function.c_str()) : nullptr;
-  if (!procedure) return;
-  state.found = true;
+  const FARPROC procedure = state.procedure;
 #if defined(__i386__)
   dorovev_stack_probe_target = reinterpret_cast<void*>(procedure);
   dorovev_stack_probe_before = dorovev_stack_probe_after = 0;
@@ -93,10 +89,16 @@ void look_up_and_call(void* data) {
 
 // The module of the DLL field: a handle from LibLoad> when the field reads as a number,
 // else the module of that name. `loaded_here` says whether it has to be freed afterwards.
+// A number that is no loaded module's handle gives none: the loader would look into it
+// while holding its lock, and a fault there would leave the lock held.
 HMODULE module_of(std::u16string_view dll, bool& loaded_here) {
   loaded_here = false;
   if (const std::uint64_t handle = handle_value(dll, kPointerBits)) {
-    return reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(handle));
+    const auto given = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(handle));
+    HMODULE found = nullptr;
+    const DWORD flags = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+    if (!::GetModuleHandleExW(flags, reinterpret_cast<LPCWSTR>(given), &found) || found != given) return nullptr;
+    return given;
   }
   return find_or_load_module(dll, loaded_here);
 }
@@ -118,11 +120,13 @@ void call_library_function(RunContext& run, std::u16string_view parameters, Stri
   const std::u16string_view result = fields.result;
 
   bool loaded_here = false;
+  const HMODULE module = module_of(dll, loaded_here);
   CallState state;
-  state.module = module_of(dll, loaded_here);
-  state.function = to_system_code_page(function);
+  if (module) state.procedure = ::GetProcAddress(module, to_system_code_page(function).c_str());
 
-  if (fields.arguments.size() > kMostArguments) {
+  if (!state.procedure) {
+    AssignVariable(run.variables, result, kUnableToLoad);
+  } else if (fields.arguments.size() > kMostArguments) {
     report_failed_call(run, result);
   } else {
     CallArguments arguments(run, fields.arguments, width);
@@ -137,11 +141,9 @@ void call_library_function(RunContext& run, std::u16string_view parameters, Stri
                                        types.data()) == FFI_OK;
     for (std::intptr_t& value : arguments.pushed()) state.values.push_back(&value);
     state.cif = &cif;
-    const GuardOutcome outcome = prepared ? run_guarded(look_up_and_call, &state) : GuardOutcome{true, 0};
+    const GuardOutcome outcome = prepared ? run_guarded(call_procedure, &state) : GuardOutcome{true, 0};
     if (outcome.faulted || state.stack_damaged) {
       report_failed_call(run, result);
-    } else if (!state.found) {
-      AssignVariable(run.variables, result, kUnableToLoad);
     } else {
       const std::int64_t value = result_value(static_cast<std::uint64_t>(state.result), kPointerBits);
       AssignVariable(run.variables, result, widen_ascii(std::to_string(value)));
@@ -151,7 +153,7 @@ void call_library_function(RunContext& run, std::u16string_view parameters, Stri
       }
     }
   }
-  if (loaded_here) ::FreeLibrary(state.module);
+  if (loaded_here) ::FreeLibrary(module);
 }
 
 }  // namespace dorovev::dll

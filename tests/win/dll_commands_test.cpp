@@ -231,9 +231,12 @@ TEST_F(DllCommandsTest, SystemFunctionsAreCalledByTheirModulesName) {
 }
 
 TEST_F(DllCommandsTest, AMissingDllOrFunctionIsUnableToLoadWithoutAReport) {
+  // Numbers that are no module's handle: none at all, and an address inside user32.
+  const auto inside = reinterpret_cast<std::uintptr_t>(::GetModuleHandleW(L"user32")) + 0x1000;
+  set(u"inside", from_wide(std::to_wstring(inside)));
   for (const std::u16string_view call :
        {u"no_such_library_dorovev.dll,Anything,r,1", u"user32,NoSuchFunctionAnywhere,r,1", u",MessageBeep,r,0",
-        u"%lib%,,r"}) {
+        u"%lib%,,r", u"12345,MessageBeep,r,0", u"%inside%,MessageBeep,r,0"}) {
     set(u"r_1", u"<unset>");
     line(u"LIB"_code, call);
     EXPECT_EQ(value(u"r"), u"Unable to load DLL") << std::string(call.begin(), call.end());
