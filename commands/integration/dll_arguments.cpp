@@ -7,7 +7,7 @@
 
 #include "commands/integration/dll_fields.h"
 #include "engine/run_context.h"
-#include "values/ascii.h"
+#include "values/number_format.h"
 #include "values/number_readers.h"
 
 namespace dorovev::dll {
@@ -96,10 +96,10 @@ CallArguments::CallArguments(RunContext& run, const std::vector<std::u16string_v
 std::u16string CallArguments::value_after_call(std::size_t index) const {
   switch (kinds_[index]) {
     case Kind::kInteger:
-      return widen_ascii(std::to_string(integers_[index]));
+      return decimal(integers_[index]);
     case Kind::kIntegerReference: {
       const auto cell = static_cast<std::uint64_t>(static_cast<std::uintptr_t>(cells_[index]));
-      return widen_ascii(std::to_string(reference_value(integers_[index], cell, kPointerBits)));
+      return decimal(reference_value(integers_[index], cell, kPointerBits));
     }
     case Kind::kString:
       break;

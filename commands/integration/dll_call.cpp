@@ -24,7 +24,7 @@
 #include "commands/integration/dll_guard.h"
 #include "commands/integration/dll_modules.h"
 #include "engine/run_context.h"
-#include "values/ascii.h"
+#include "values/number_format.h"
 #include "values/comma_split.h"
 
 #if defined(__i386__)
@@ -146,10 +146,10 @@ void call_library_function(RunContext& run, std::u16string_view parameters, Stri
       report_failed_call(run, result);
     } else {
       const std::int64_t value = result_value(static_cast<std::uint64_t>(state.result), kPointerBits);
-      AssignVariable(run.variables, result, widen_ascii(std::to_string(value)));
+      AssignVariable(run.variables, result, decimal(value));
       const std::u16string prefix = std::u16string(result) + u'_';
       for (std::size_t i = 0; i < arguments.size(); ++i) {
-        AssignVariable(run.variables, prefix + widen_ascii(std::to_string(i + 1)), arguments.value_after_call(i));
+        AssignVariable(run.variables, prefix + decimal(static_cast<std::int64_t>(i + 1)), arguments.value_after_call(i));
       }
     }
   }

@@ -17,6 +17,7 @@
 #include "engine/run_context.h"
 #include "platform/win32/wide.h"
 #include "values/ascii.h"
+#include "values/number_format.h"
 #include "values/number_readers.h"
 
 namespace dorovev {
@@ -108,7 +109,7 @@ void run_declaration(RunContext& run, const ImportsTable::Declaration& declarati
     if (!is_measured_buffer(declaration.ini_path, declaration.command, k)) continue;
     std::u16string returned(fields->result);
     returned += u'_';
-    returned += widen_ascii(std::to_string(k));
+    returned += decimal(k);
     const std::optional<Text> buffer = run.variables.value_of(returned);
     const std::u16string_view text = buffer ? buffer->view() : std::u16string_view();
     AssignVariable(run.variables, fields->arguments[static_cast<std::size_t>(k - 1)],
