@@ -28,3 +28,4 @@ function(dorovev_import_dependency name library archive)
 endfunction()
 
 dorovev_import_dependency(jpeg libjpeg-turbo libjpeg.a)
+dorovev_import_dependency(ffi libffi libffi.a)

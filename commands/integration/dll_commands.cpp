@@ -1,9 +1,61 @@
+// LLD, LFR, LIB and LIW: loading and releasing modules, and calling their functions.
+#include <windows.h>
+
+#include <string>
+
+#include "commands/integration/dll_call.h"
+#include "commands/integration/dll_fields.h"
+#include "commands/integration/dll_modules.h"
 #include "commands/integration/integration_commands.h"
+#include "engine/dispatch.h"
+#include "engine/run_context.h"
+#include "values/ascii.h"
+#include "values/comma_split.h"
 
 namespace dorovev {
-void register_dll_commands(CommandTable&) {}
-void read_imports_folder(RunContext&) {}
-void offer_imported_function_call(RunContext&, std::u16string_view) {}
-void release_run_imports(RunContext&) {}
-void release_loaded_libraries() {}
+namespace {
+
+constexpr unsigned kPointerBits = sizeof(void*) * 8;
+
+// A module handle is written as the unsigned number it is, at full width: under a 64-bit
+// process modules live above 4 GB.
+std::u16string handle_text(HMODULE module) {
+  return widen_ascii(std::to_string(reinterpret_cast<std::uintptr_t>(module)));
+}
+
+void lib_load_command(RunContext& run, std::u16string_view parameters) {
+  const CommaSplit split = split_at_first_comma(parameters);
+  const Text dll = run.resolve(split.first);
+  bool took_reference = false;
+  const HMODULE module = dll::find_or_load_module(dll, took_reference);
+  if (took_reference) dll::remember_reference(module);
+  AssignVariable(run.variables, split.rest, module ? handle_text(module) : std::u16string(u"0"));
+}
+
+// Releases only a reference that a LibLoad> or an imports loader took and still owes.
+void lib_free_command(RunContext& run, std::u16string_view parameters) {
+  const std::uint64_t handle = dll::handle_value(run.resolve(parameters), kPointerBits);
+  if (handle != 0) dll::release_reference(reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(handle)));
+}
+
+void lib_func_command(RunContext& run, std::u16string_view parameters) {
+  dll::call_library_function(run, parameters, dll::StringWidth::kNarrow);
+}
+
+void lib_func_wide_command(RunContext& run, std::u16string_view parameters) {
+  dll::call_library_function(run, parameters, dll::StringWidth::kWide);
+}
+
+}  // namespace
+
+void register_dll_commands(CommandTable& table) {
+  using namespace codes;
+  table.add(u"LLD"_code, lib_load_command);
+  table.add(u"LFR"_code, lib_free_command);
+  table.add(u"LIB"_code, lib_func_command);
+  table.add(u"LIW"_code, lib_func_wide_command);
+}
+
+void release_loaded_libraries() { dll::release_every_reference(); }
+
 }  // namespace dorovev

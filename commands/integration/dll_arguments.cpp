@@ -1,0 +1,118 @@
+// The arguments of one DLL call.
+#include "commands/integration/dll_arguments.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "commands/integration/dll_fields.h"
+#include "engine/run_context.h"
+#include "values/number_format.h"
+#include "values/number_readers.h"
+
+namespace dorovev::dll {
+namespace {
+
+constexpr unsigned kPointerBits = sizeof(void*) * 8;
+
+std::optional<std::int32_t> size_setting(const RunContext& run, std::u16string_view name) {
+  const std::optional<Text> value = run.variables.value_of(size_variable_name(name));
+  if (!value) return std::nullopt;
+  return read_integer_or_zero(value->view());
+}
+
+}  // namespace
+
+std::string to_system_code_page(std::u16string_view text) {
+  if (text.empty()) return {};
+  const auto* source = reinterpret_cast<const wchar_t*>(text.data());
+  const int size = static_cast<int>(text.size());
+  const int needed = ::WideCharToMultiByte(CP_ACP, 0, source, size, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return {};
+  std::string bytes(static_cast<std::size_t>(needed), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, source, size, bytes.data(), needed, nullptr, nullptr);
+  return bytes;
+}
+
+std::u16string from_system_code_page(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  const int needed = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+  if (needed <= 0) return {};
+  std::u16string text(static_cast<std::size_t>(needed), u'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, reinterpret_cast<wchar_t*>(text.data()), needed);
+  return text;
+}
+
+CallArguments::CallArguments(RunContext& run, const std::vector<std::u16string_view>& fields, StringWidth width)
+    : width_(width),
+      kinds_(fields.size()),
+      integers_(fields.size()),
+      cells_(fields.size()),
+      narrow_buffers_(width == StringWidth::kNarrow ? fields.size() : 0),
+      wide_buffers_(width == StringWidth::kWide ? fields.size() : 0),
+      pushed_(fields.size()) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const ArgumentField field = read_argument_field(fields[i]);
+    const Text resolved = run.resolve(field.name);
+    const std::optional<std::int32_t> integer = field.as_string ? std::nullopt : argument_integer(resolved);
+    if (integer) {
+      kinds_[i] = field.by_reference ? Kind::kIntegerReference : Kind::kInteger;
+      integers_[i] = *integer;
+      cells_[i] = *integer;
+      continue;
+    }
+    kinds_[i] = Kind::kString;
+    const std::size_t characters = buffer_characters(size_setting(run, field.name));
+    if (width == StringWidth::kNarrow) {
+      std::string& buffer = narrow_buffers_[i];
+      const std::string bytes = to_system_code_page(resolved);
+      buffer.assign(characters + 1, '\0');
+      std::copy_n(bytes.begin(), std::min(bytes.size(), characters), buffer.begin());
+    } else {
+      std::u16string& buffer = wide_buffers_[i];
+      const std::u16string_view text = resolved.view();
+      buffer.assign(characters + 1, u'\0');
+      std::copy_n(text.begin(), std::min(text.size(), characters), buffer.begin());
+    }
+  }
+  // The addresses are taken once every cell and buffer is in place.
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    switch (kinds_[i]) {
+      case Kind::kInteger:
+        pushed_[i] = cells_[i];
+        break;
+      case Kind::kIntegerReference:
+        pushed_[i] = reinterpret_cast<std::intptr_t>(&cells_[i]);
+        break;
+      case Kind::kString:
+        pushed_[i] = width == StringWidth::kNarrow ? reinterpret_cast<std::intptr_t>(narrow_buffers_[i].data())
+                                                   : reinterpret_cast<std::intptr_t>(wide_buffers_[i].data());
+        break;
+    }
+  }
+}
+
+std::u16string CallArguments::value_after_call(std::size_t index) const {
+  switch (kinds_[index]) {
+    case Kind::kInteger:
+      return decimal(integers_[index]);
+    case Kind::kIntegerReference: {
+      const auto cell = static_cast<std::uint64_t>(static_cast<std::uintptr_t>(cells_[index]));
+      return decimal(reference_value(integers_[index], cell, kPointerBits));
+    }
+    case Kind::kString:
+      break;
+  }
+  // The declared characters only: the extra null at the end is ours, not the function's.
+  if (width_ == StringWidth::kNarrow) {
+    const std::string& buffer = narrow_buffers_[index];
+    const std::string_view bytes(buffer.data(), buffer.size() - 1);
+    return from_system_code_page(bytes.substr(0, std::min(bytes.find('\0'), bytes.size())));
+  }
+  const std::u16string& buffer = wide_buffers_[index];
+  const std::u16string_view text(buffer.data(), buffer.size() - 1);
+  return std::u16string(text.substr(0, text_length_in_buffer(text)));
+}
+
+}  // namespace dorovev::dll

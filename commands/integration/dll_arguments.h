@@ -1,0 +1,55 @@
+// The arguments of one DLL call: what is pushed for each, the integer cells and string
+// buffers they point at, and what each holds after the call.
+//
+// Every argument is one pointer-sized value. An integer goes by value, sign-extended, or,
+// with "REF:", as the address of its cell. Any other argument goes as the address of a
+// buffer of its `_SIZE` characters plus one more that always holds a null, so a text longer
+// than the buffer is cut to fit and a function that fills the buffer to its declared size
+// still leaves a terminated text. "REF:" on a string changes nothing: the buffer's address
+// is already a reference.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/integration/dll_call.h"
+
+namespace dorovev {
+
+class RunContext;
+
+namespace dll {
+
+class CallArguments {
+ public:
+  // Builds the arguments of `fields` (the fields as written, prefixes and all) in `run`.
+  CallArguments(RunContext& run, const std::vector<std::u16string_view>& fields, StringWidth width);
+  CallArguments(const CallArguments&) = delete;
+  CallArguments& operator=(const CallArguments&) = delete;
+
+  std::size_t size() const noexcept { return kinds_.size(); }
+  // The values to push, in argument order; they stay valid as long as this object.
+  std::vector<std::intptr_t>& pushed() noexcept { return pushed_; }
+  // Argument `index` after the call, as its `<result>_<n>` variable shows it.
+  std::u16string value_after_call(std::size_t index) const;
+
+ private:
+  enum class Kind : std::uint8_t { kInteger, kIntegerReference, kString };
+  StringWidth width_;
+  std::vector<Kind> kinds_;
+  std::vector<std::int32_t> integers_;  // each integer argument's value before the call
+  std::vector<std::intptr_t> cells_;    // one cell per argument position
+  std::vector<std::string> narrow_buffers_;
+  std::vector<std::u16string> wide_buffers_;
+  std::vector<std::intptr_t> pushed_;
+};
+
+// Text in the system's single-byte code page and back.
+std::string to_system_code_page(std::u16string_view text);
+std::u16string from_system_code_page(std::string_view bytes);
+
+}  // namespace dll
+}  // namespace dorovev
