@@ -37,10 +37,13 @@ void check_argument(std::u16string_view field) {
   const std::size_t removed = (argument.by_reference ? 4 : 0) + (argument.as_string ? 4 : 0);
   check(argument.name.size() + removed == field.size());
   check(argument.name == field.substr(removed));
-  const std::optional<std::int32_t> integer = argument_integer(argument.name);
+  const std::optional<std::int64_t> integer = argument_integer(argument.name, 32);
   // An integer is written with digits: it never comes from a text without one.
   if (integer) check(argument.name.find_first_of(u"0123456789abcdefABCDEF") != std::u16string_view::npos);
-  check(buffer_characters(integer) >= 1);
+  // What a 32-bit process takes as an integer, a 64-bit one takes as the same integer.
+  if (integer) check(argument_integer(argument.name, 64) == integer);
+  if (integer) check(*integer >= INT32_MIN && *integer <= INT32_MAX);
+  if (integer) check(buffer_characters(static_cast<std::int32_t>(*integer)) >= 1);
   const std::uint64_t on32 = handle_value(argument.name, 32);
   check(on32 <= 0xFFFFFFFFu);
   const std::uint64_t on64 = handle_value(argument.name, 64);

@@ -55,11 +55,12 @@ CallArguments::CallArguments(RunContext& run, const std::vector<std::u16string_v
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const ArgumentField field = read_argument_field(fields[i]);
     const Text resolved = run.resolve(field.name);
-    const std::optional<std::int32_t> integer = field.as_string ? std::nullopt : argument_integer(resolved);
+    const std::optional<std::int64_t> integer =
+        field.as_string ? std::nullopt : argument_integer(resolved.view(), kPointerBits);
     if (integer) {
       kinds_[i] = field.by_reference ? Kind::kIntegerReference : Kind::kInteger;
       integers_[i] = *integer;
-      cells_[i] = *integer;
+      cells_[i] = static_cast<std::intptr_t>(*integer);
       continue;
     }
     kinds_[i] = Kind::kString;

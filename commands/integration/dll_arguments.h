@@ -40,7 +40,7 @@ class CallArguments {
   enum class Kind : std::uint8_t { kInteger, kIntegerReference, kString };
   StringWidth width_;
   std::vector<Kind> kinds_;
-  std::vector<std::int32_t> integers_;  // each integer argument's value before the call
+  std::vector<std::int64_t> integers_;  // each integer argument's value before the call
   std::vector<std::intptr_t> cells_;    // one cell per argument position
   std::vector<std::string> narrow_buffers_;
   std::vector<std::u16string> wide_buffers_;

@@ -58,13 +58,14 @@ ArgumentField read_argument_field(std::u16string_view field) noexcept {
   return argument;
 }
 
-std::optional<std::int32_t> argument_integer(std::u16string_view resolved) noexcept {
+std::optional<std::int64_t> argument_integer(std::u16string_view resolved, unsigned pointer_bits) noexcept {
   const std::optional<std::int64_t> value = read_strict_integer64(resolved);
   if (!value) return std::nullopt;
-  if (*value >= INT32_MIN && *value <= INT32_MAX) return static_cast<std::int32_t>(*value);
+  if (*value >= INT32_MIN && *value <= INT32_MAX) return *value;
   if (written_in_hex(resolved) && *value > INT32_MAX && *value <= UINT32_MAX) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(*value));
   }
+  if (pointer_bits == 64) return *value;
   return std::nullopt;
 }
 
@@ -100,10 +101,10 @@ std::int64_t result_value(std::uint64_t raw, unsigned pointer_bits) noexcept {
   return static_cast<std::int64_t>(raw);
 }
 
-std::int64_t reference_value(std::int32_t before, std::uint64_t cell, unsigned pointer_bits) noexcept {
+std::int64_t reference_value(std::int64_t before, std::uint64_t cell, unsigned pointer_bits) noexcept {
   const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(cell));
   if (pointer_bits == 32) return low;
-  const std::uint64_t upper_before = static_cast<std::uint64_t>(static_cast<std::int64_t>(before)) >> 32;
+  const std::uint64_t upper_before = static_cast<std::uint64_t>(before) >> 32;
   if ((cell >> 32) == upper_before) return low;
   return static_cast<std::int64_t>(cell);
 }

@@ -36,8 +36,10 @@ ArgumentField read_argument_field(std::u16string_view field) noexcept;
 
 // The integer a resolved argument stands for, or nothing when it goes as a string: a whole
 // decimal number in the signed 32-bit range, or a hexadecimal one ("$" or "0x") of up to 32
-// bits, which is taken as the bits it writes ($80000000 is the flag it looks like).
-std::optional<std::int32_t> argument_integer(std::u16string_view resolved) noexcept;
+// bits, which is taken as the bits it writes ($80000000 is the flag it looks like). A
+// 64-bit process also takes any whole number of 64 bits, so the handles and addresses it
+// prints go back into calls at their full width.
+std::optional<std::int64_t> argument_integer(std::u16string_view resolved, unsigned pointer_bits) noexcept;
 
 // The characters of a string argument's buffer, from the integer value of its `_SIZE`
 // variable: 255 when that is 0, negative or the variable does not exist.
@@ -64,6 +66,6 @@ std::int64_t result_value(std::uint64_t raw, unsigned pointer_bits) noexcept;
 // argument's value, sign-extended. A function that writes 32 bits leaves the upper half as
 // it was, and the cell reads as a 32-bit number; one that writes a pointer-sized value
 // changes the upper half, and the cell reads at full width.
-std::int64_t reference_value(std::int32_t before, std::uint64_t cell, unsigned pointer_bits) noexcept;
+std::int64_t reference_value(std::int64_t before, std::uint64_t cell, unsigned pointer_bits) noexcept;
 
 }  // namespace dorovev::dll

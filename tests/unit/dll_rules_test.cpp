@@ -63,7 +63,7 @@ TEST(DllFields, ReferenceComesBeforeStringInAnyCase) {
 TEST(DllFields, AnIntegerIsA32BitDecimalOrTheBitsOfA32BitHexadecimal) {
   struct Case {
     std::u16string_view text;
-    std::optional<std::int32_t> integer;
+    std::optional<std::int64_t> integer;
   };
   const Case cases[] = {
       {u"0", 0},
@@ -92,7 +92,32 @@ TEST(DllFields, AnIntegerIsA32BitDecimalOrTheBitsOfA32BitHexadecimal) {
       {u"$", std::nullopt},
       {u"0x", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(argument_integer(c.text), c.integer) << narrow(c.text);
+  for (const Case& c : cases) {
+    EXPECT_EQ(argument_integer(c.text, 32), c.integer) << narrow(c.text);
+    if (c.integer) {
+      EXPECT_EQ(argument_integer(c.text, 64), c.integer) << narrow(c.text);
+    }
+  }
+}
+
+// A 64-bit process prints handles above 4 GB; they come back as whole numbers of 64 bits.
+TEST(DllFields, A64BitProcessAlsoTakesWholeNumbersOf64Bits) {
+  struct Case {
+    std::u16string_view text;
+    std::optional<std::int64_t> on64;
+  };
+  const Case cases[] = {
+      {u"2147483648", 2147483648LL},
+      {u"6442450944", 6442450944LL},  // a module handle at 6 GB
+      {u"-2147483649", -2147483649LL},
+      {u"9223372036854775807", INT64_MAX},
+      {u"99999999999999999999", std::nullopt},
+      {u"1.5", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(argument_integer(c.text, 64), c.on64) << narrow(c.text);
+    EXPECT_EQ(argument_integer(c.text, 32), std::nullopt) << narrow(c.text);
+  }
 }
 
 TEST(DllFields, ABufferIsItsSizeOr255) {

@@ -15,6 +15,7 @@
 #include "engine/run_context.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
+#include "values/ascii.h"
 #include "win_test_support.h"
 
 namespace dorovev {
@@ -141,9 +142,6 @@ TEST_F(DllCommandsTest, WhatIsNoIntegerGoesAsTheAddressOfATextBuffer) {
       {u"STR:123", u"3"},              // digits forced to be a text
       {u"str:-5", u"2"},
       {u"1.5", u"3"},                  // a decimal
-      {u"2147483648", u"10"},          // beyond the signed 32-bit range
-      {u"-2147483649", u"11"},
-      {u"$100000000", u"10"},          // hexadecimal beyond 32 bits
       {u"hello world", u"11"},
       {u"REF:hello", u"5"},            // a reference to a text is its buffer
       {u"REF:STR:42", u"2"},
@@ -152,6 +150,20 @@ TEST_F(DllCommandsTest, WhatIsNoIntegerGoesAsTheAddressOfATextBuffer) {
   for (const Case& c : cases) {
     line(u"LIB"_code, u"%lib%,TextLength,r," + std::u16string(c.argument));
     EXPECT_EQ(value(u"r"), c.length) << std::string(c.argument.begin(), c.argument.end());
+  }
+  // Beyond 32 bits a 32-bit runtime passes a text; a 64-bit one passes the whole number,
+  // as handles above 4 GB need, and a function that gives it back shows it whole.
+  const Case wide_numbers[] = {{u"6442450944", u"10"}, {u"-2147483649", u"11"}, {u"$100000000", u"10"}};
+  const std::u16string_view echoed[] = {u"6442450944", u"-2147483649", u"4294967296"};
+  for (std::size_t i = 0; i < std::size(wide_numbers); ++i) {
+    const std::u16string argument(wide_numbers[i].argument);
+    if (sizeof(void*) == 4) {
+      line(u"LIB"_code, u"%lib%,TextLength,r," + argument);
+      EXPECT_EQ(value(u"r"), wide_numbers[i].length);
+    } else {
+      line(u"LIB"_code, u"%lib%,Identity,r," + argument);
+      EXPECT_EQ(value(u"r"), echoed[i]);
+    }
   }
   // A variable's name stands for its value, and the value is what is passed.
   set(u"word", u"four");
@@ -261,6 +273,11 @@ TEST_F(DllCommandsTest, AHandleFromLibLoadRoundTripsAtFullWidth) {
   // A function that returns the handle gives the same number back.
   line(u"LIW"_code, u"kernel32,GetModuleHandleW,r,STR:user32.dll");
   EXPECT_EQ(value(u"r"), value(u"h"));
+  // And it goes into a call as an argument at its full width.
+  line(u"LIW"_code, u"kernel32,GetModuleFileNameW,n,%h%,path,255");
+  const std::u16string path = value(u"n_2");
+  ASSERT_GE(path.size(), 10u);
+  EXPECT_EQ(to_upper_ascii(path.substr(path.size() - 10)), u"USER32.DLL");
 
   line(u"LLD"_code, u"no_such_library_dorovev.dll,none");
   EXPECT_EQ(value(u"none"), u"0");
