@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "commands/integration/com_values.h"
 #include "commands/integration/database_connection.h"
 #include "platform/win32/wide.h"
 
@@ -26,62 +27,10 @@ namespace {
 constexpr CLSID kConnectionClass = {0x00000514, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
 constexpr IID kConnectionInterface = {0x00000550, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
 
-// A COM interface pointer, released once.
-template <typename Interface>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() { reset(); }
-  Interface* get() const { return pointer_; }
-  Interface* operator->() const { return pointer_; }
-  explicit operator bool() const { return pointer_ != nullptr; }
-  Interface** put() {
-    reset();
-    return &pointer_;
-  }
-  void reset() {
-    if (pointer_) pointer_->Release();
-    pointer_ = nullptr;
-  }
-
- private:
-  Interface* pointer_ = nullptr;
-};
-
-// A BSTR of a text, freed once.
-class Bstr {
- public:
-  explicit Bstr(std::u16string_view text)
-      : value_(::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size()))) {}
-  Bstr() = default;
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  ~Bstr() { ::SysFreeString(value_); }
-  BSTR get() const { return value_; }
-  BSTR* put() {
-    ::SysFreeString(value_);
-    value_ = nullptr;
-    return &value_;
-  }
-  std::u16string text() const { return value_ ? win32::from_wide(value_, ::SysStringLen(value_)) : u""; }
-
- private:
-  BSTR value_ = nullptr;
-};
-
-class Variant {
- public:
-  Variant() { ::VariantInit(&value_); }
-  Variant(const Variant&) = delete;
-  Variant& operator=(const Variant&) = delete;
-  ~Variant() { ::VariantClear(&value_); }
-  VARIANT* get() { return &value_; }
-
- private:
-  VARIANT value_;
-};
+using integration::Bstr;
+using integration::ComPtr;
+using integration::Variant;
+using integration::variant_text;
 
 // The message of the error that the failed call `result` left: the description the object
 // set, or the system's text for the code.
@@ -93,16 +42,7 @@ std::u16string error_message(HRESULT result) {
       return description.text();
     }
   }
-  wchar_t* system_text = nullptr;
-  std::u16string message;
-  if (::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<wchar_t*>(&system_text), 0,
-                       nullptr) &&
-      system_text) {
-    message = win32::from_wide(system_text, ::wcslen(system_text));
-    ::LocalFree(system_text);
-    while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r')) message.pop_back();
-  }
+  std::u16string message = integration::system_message(result);
   // ADO names a provider by its class name; a name that no class has is a provider that is
   // not installed, which the system's own text ("invalid class string") does not say.
   if (message.empty() && (result == CO_E_CLASSSTRING || result == REGDB_E_CLASSNOTREG)) {
@@ -112,17 +52,6 @@ std::u16string error_message(HRESULT result) {
   std::snprintf(code, sizeof code, "Error 0x%08lX", static_cast<unsigned long>(result));
   std::u16string text(code, code + std::char_traits<char>::length(code));
   return message.empty() ? text : text + u": " + message;
-}
-
-// NULL and empty values are the empty text; a value that has no text form (binary data)
-// is empty too.
-std::u16string variant_text(VARIANT& value) {
-  if (value.vt == VT_NULL || value.vt == VT_EMPTY) return {};
-  if (value.vt == VT_BSTR) return value.bstrVal ? win32::from_wide(value.bstrVal, ::SysStringLen(value.bstrVal)) : u"";
-  Variant text;
-  if (FAILED(::VariantChangeTypeEx(text.get(), &value, LOCALE_USER_DEFAULT, VARIANT_ALPHABOOL, VT_BSTR))) return {};
-  const BSTR characters = text.get()->bstrVal;
-  return characters ? win32::from_wide(characters, ::SysStringLen(characters)) : u"";
 }
 
 class AdoRows final : public DatabaseRows {

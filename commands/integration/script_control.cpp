@@ -5,12 +5,12 @@
 
 #include <utility>
 
+#include "commands/integration/com_values.h"
 #include "platform/win32/wide.h"
 
 namespace dorovev::integration {
 namespace {
 
-using win32::from_wide;
 using win32::wide;
 
 constexpr CLSID kScriptControlClass = {0x0E59F1D5, 0x1FBE, 0x11D0, {0x8F, 0xF2, 0x00, 0xA0, 0xD1, 0x00, 0x38, 0xBC}};
@@ -22,57 +22,6 @@ constexpr DISPID kErrorEvent = 3000;
 constexpr DISPID kLanguage = 1500;
 constexpr DISPID kSiteWindow = 1502;
 constexpr DISPID kTimeout = 1503;
-
-// A BSTR owned for the length of one call.
-class Bstr {
- public:
-  explicit Bstr(std::u16string_view text)
-      : value_(::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size()))) {}
-  Bstr() = default;
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  ~Bstr() { ::SysFreeString(value_); }
-  BSTR get() const { return value_; }
-  BSTR* out() { return &value_; }
-  std::u16string text() const {
-    return value_ ? from_wide(value_, ::SysStringLen(value_)) : std::u16string();
-  }
-
- private:
-  BSTR value_ = nullptr;
-};
-
-// A variant cleared when it goes.
-struct OwnedVariant {
-  VARIANT value;
-  OwnedVariant() { ::VariantInit(&value); }
-  OwnedVariant(const OwnedVariant&) = delete;
-  OwnedVariant& operator=(const OwnedVariant&) = delete;
-  ~OwnedVariant() { ::VariantClear(&value); }
-};
-
-// A value as text the way a script author reads it: booleans as True and False, dates and
-// numbers in the user's format, Null and Empty as the empty text.
-std::u16string variant_text(VARIANT& value) {
-  if (value.vt == VT_EMPTY || value.vt == VT_NULL) return {};
-  OwnedVariant text;
-  if (FAILED(::VariantChangeTypeEx(&text.value, &value, LOCALE_USER_DEFAULT, VARIANT_ALPHABOOL, VT_BSTR))) return {};
-  return from_wide(text.value.bstrVal, ::SysStringLen(text.value.bstrVal));
-}
-
-// The system's sentence for a result code, without its line break; empty when it has none.
-std::u16string system_message(std::int32_t code) {
-  wchar_t* text = nullptr;
-  const DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::u16string message = text ? from_wide(text, length) : std::u16string();
-  if (text) ::LocalFree(text);
-  while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n' || message.back() == u' ')) {
-    message.pop_back();
-  }
-  return message;
-}
 
 }  // namespace
 
@@ -127,8 +76,8 @@ std::optional<ScriptError> read_error_object(IScriptControlObject* control) {
   Bstr source;
   Bstr description;
   object->get_Number(&number);
-  object->get_Source(source.out());
-  object->get_Description(description.out());
+  object->get_Source(source.put());
+  object->get_Description(description.put());
   object->get_Line(&line);
   if (FAILED(object->get_Column(&column))) column = 0;
   object->Clear();
@@ -199,7 +148,7 @@ bool ScriptControl::put_property(DISPID id, VARIANT& value) {
 
 bool ScriptControl::set_language(std::u16string_view language) {
   Bstr current;
-  if (SUCCEEDED(control_->get_Language(current.out()))) {
+  if (SUCCEEDED(control_->get_Language(current.put()))) {
     const std::wstring now = wide(current.text());
     if (::CompareStringOrdinal(now.c_str(), -1, wide(language).c_str(), -1, TRUE) == CSTR_EQUAL) return true;
   }
@@ -241,10 +190,10 @@ void ScriptControl::add_code(std::u16string_view code) {
 
 std::u16string ScriptControl::eval(std::u16string_view expression) {
   Bstr text(expression);
-  OwnedVariant result;
-  const HRESULT outcome = control_->Eval(text.get(), &result.value);
+  Variant result;
+  const HRESULT outcome = control_->Eval(text.get(), result.get());
   note_failure(outcome);
-  return SUCCEEDED(outcome) ? variant_text(result.value) : std::u16string();
+  return SUCCEEDED(outcome) ? variant_text(*result.get()) : std::u16string();
 }
 
 bool ScriptControl::run(std::u16string_view procedure, const std::vector<std::u16string>& arguments) {
@@ -263,8 +212,8 @@ bool ScriptControl::run(std::u16string_view procedure, const std::vector<std::u1
     }
   }
   Bstr name(procedure);
-  OwnedVariant result;
-  note_failure(control_->Run(name.get(), &array, &result.value));
+  Variant result;
+  note_failure(control_->Run(name.get(), &array, result.get()));
   ::SafeArrayDestroy(array);
   return true;
 }

@@ -1,1 +1,1 @@
-target_sources(dorovev_commands_integration PRIVATE vbscript_commands.cpp script_control.cpp script_thread.cpp)
+target_sources(dorovev_commands_integration PRIVATE vbscript_commands.cpp script_control.cpp script_thread.cpp com_values.cpp)
