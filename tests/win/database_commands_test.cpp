@@ -16,10 +16,9 @@
 
 #include "commands/integration/database_connection.h"
 #include "commands/integration/integration_commands.h"
-#include "engine/dispatch.h"
-#include "engine/run_context.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
+#include "command_test.h"
 #include "win_test_support.h"
 
 namespace dorovev {
@@ -70,20 +69,16 @@ bool odbc_driver_listed(const std::wstring& name) {
   return found;
 }
 
-class DatabaseCommandsTest : public ::testing::Test {
+class DatabaseCommandsTest : public wintest::CommandTest {
  protected:
   void SetUp() override {
+    CommandTest::SetUp();
     ASSERT_TRUE(odbc_driver_listed(L"SQLite3")) << kMissingDriver;
     const std::wstring id = std::to_wstring(::GetCurrentProcessId());
     folder_ = wintest::temp_file(L"dorovev-db-" + id + L"\\");
     ::CreateDirectoryW(folder_.c_str(), nullptr);
     database_ = folder_ + L"test.db";
-    dialogs_ = wintest::temp_file(L"dorovev-db-dialogs-" + id + L".txt");
-    ::DeleteFileW(dialogs_.c_str());
-    ::SetEnvironmentVariableW(L"DOROVEV_UNATTENDED", dialogs_.c_str());
     register_database_commands(table_);
-    run_.variables.create_fixed_slots();
-    run_.variables.set_line_number(7);
     process_.stop_requested = false;
     // A locked file is waited for two seconds at most, not the driver's default.
     set(u"db", u"Driver={SQLite3};Timeout=2000;Database=" + from_wide(driver_path(database_)));
@@ -91,19 +86,12 @@ class DatabaseCommandsTest : public ::testing::Test {
 
   void TearDown() override {
     release_database_connections(run_);
-    ::SetEnvironmentVariableW(L"DOROVEV_UNATTENDED", nullptr);
-    ::DeleteFileW(dialogs_.c_str());
     ::DeleteFileW(database_.c_str());
     ::DeleteFileW((database_ + L"-journal").c_str());
     ::RemoveDirectoryW(folder_.c_str());
+    CommandTest::TearDown();
   }
 
-  void line(CommandCode code, std::u16string_view parameters) { dispatch(run_, table_, code, parameters); }
-  void set(std::u16string_view name, std::u16string_view value) { AssignVariable(run_.variables, name, value); }
-  std::u16string value(std::u16string_view name) const {
-    const auto found = run_.variables.value_of(name);
-    return found ? found->str() : u"<unset>";
-  }
   // Runs `sql` through a variable, so that its commas stay in it, and gives DBExec>'s result.
   std::u16string exec(std::u16string_view connection, std::u16string_view sql) {
     set(u"sql", sql);
@@ -114,7 +102,7 @@ class DatabaseCommandsTest : public ::testing::Test {
   // Opens the test database and expects the number `number`.
   void connect(std::u16string_view number) {
     line(u"DBC"_code, u"%db%,handle");
-    ASSERT_EQ(value(u"handle"), number) << wintest::read_file(dialogs_);
+    ASSERT_EQ(value(u"handle"), number) << dialogs();
   }
   void make_table() {
     ASSERT_NO_FATAL_FAILURE(connect(u"1"));
@@ -122,24 +110,8 @@ class DatabaseCommandsTest : public ::testing::Test {
     ASSERT_EQ(exec(u"1", u"INSERT INTO items VALUES (1, 'apple', 0.5), (2, 'pear', 1.25)"), u"2");
   }
 
-  std::vector<std::string> reports() {
-    std::vector<std::string> lines;
-    const std::string text = wintest::read_file(dialogs_);
-    ::DeleteFileW(dialogs_.c_str());
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-      lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
-  }
-
-  win32::Win32Platform platform_;
-  ProcessState process_;
-  CommandTable table_;
-  RunContext run_{platform_, process_};
   std::wstring folder_;
   std::wstring database_;
-  std::wstring dialogs_;
 };
 
 TEST_F(DatabaseCommandsTest, ConnectionsAreNumberedFromOneAndShareTheFile) {
@@ -397,7 +369,7 @@ TEST_F(DatabaseCommandsTest, AdoThroughTheOdbcProviderChangesTheDataSource) {
   if (!::GetEnvironmentVariableA("ODBCINI", ini, MAX_PATH)) GTEST_SKIP() << "ODBCINI names no data source file";
   set(u"ado", u"Provider=MSDASQL;Data Source=dorovev_ado_test");
   line(u"DBC"_code, u"%ado%,handle");
-  ASSERT_EQ(value(u"handle"), u"1") << wintest::read_file(dialogs_);
+  ASSERT_EQ(value(u"handle"), u"1") << dialogs();
   exec(u"1", u"DROP TABLE IF EXISTS through_ado");
   const std::u16string created = exec(u"1", u"CREATE TABLE through_ado (id INTEGER, word TEXT)");
   const std::u16string inserted = exec(u"1", u"INSERT INTO through_ado VALUES (1, 'one'), (2, 'two')");
@@ -407,7 +379,7 @@ TEST_F(DatabaseCommandsTest, AdoThroughTheOdbcProviderChangesTheDataSource) {
 
   set(u"dsn", u"DSN=dorovev_ado_test");
   line(u"DBC"_code, u"%dsn%,handle");
-  ASSERT_EQ(value(u"handle"), u"2") << wintest::read_file(dialogs_);
+  ASSERT_EQ(value(u"handle"), u"2") << dialogs();
   set(u"sql", u"SELECT id, word FROM through_ado ORDER BY id");
   line(u"DBQ"_code, u"2,%sql%,odbc,rows,fields");
   EXPECT_EQ(value(u"rows"), u"2");

@@ -16,6 +16,7 @@
 #include "engine/run_context.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
+#include "command_test.h"
 #include "win_test_support.h"
 
 namespace dorovev {
@@ -36,23 +37,19 @@ const std::u16string kService = unique_service(u"DorovevDdeTest");
 constexpr std::u16string_view kTopic = u"Main";
 constexpr std::u16string_view kInvalid = u"DDE_SERVICE_INVALID";
 
-class DdeCommandsTest : public ::testing::Test {
+class DdeCommandsTest : public wintest::CommandTest {
  protected:
   void SetUp() override {
-    dialogs_ = wintest::temp_file(L"dorovev-dde-dialogs-" + std::to_wstring(::GetCurrentProcessId()) + L".txt");
-    ::DeleteFileW(dialogs_.c_str());
-    ::SetEnvironmentVariableW(L"DOROVEV_UNATTENDED", dialogs_.c_str());
+    CommandTest::SetUp();
     register_dde_commands(table_);
-    run_.variables.create_fixed_slots();
     run_.variables.set_line_number(3);
     set(u"svc", kService);
     set(u"topic", kTopic);
   }
   void TearDown() override {
     // Nothing here is ever reported: every failure shows in a result variable or nowhere.
-    EXPECT_EQ(wintest::read_file(dialogs_), "");
-    ::SetEnvironmentVariableW(L"DOROVEV_UNATTENDED", nullptr);
-    ::DeleteFileW(dialogs_.c_str());
+    EXPECT_EQ(dialogs(), "");
+    CommandTest::TearDown();
   }
 
   // Starts a server and waits until it answers.
@@ -80,12 +77,6 @@ class DdeCommandsTest : public ::testing::Test {
     shared_server_ = nullptr;
   }
 
-  void line(CommandCode code, std::u16string_view parameters) { dispatch(run_, table_, code, parameters); }
-  void set(std::u16string_view name, std::u16string_view value) { AssignVariable(run_.variables, name, value); }
-  std::u16string value(std::u16string_view name) const {
-    const auto found = run_.variables.value_of(name);
-    return found ? found->str() : u"<unset>";
-  }
   std::u16string request(std::u16string_view item) {
     set(u"answer", u"<before>");
     line(u"DRQ"_code, u"%svc%,%topic%," + std::u16string(item) + u",answer");
@@ -93,11 +84,6 @@ class DdeCommandsTest : public ::testing::Test {
   }
 
   static inline wintest::ChildProcess* shared_server_ = nullptr;
-  win32::Win32Platform platform_;
-  ProcessState process_;
-  CommandTable table_;
-  RunContext run_{platform_, process_};
-  std::wstring dialogs_;
 };
 
 TEST_F(DdeCommandsTest, RequestGivesTheItemsTextFromTheAnsiCodePage) {

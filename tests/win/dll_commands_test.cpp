@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "commands/integration/integration_commands.h"
-#include "engine/dispatch.h"
-#include "engine/run_context.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "values/ascii.h"
+#include "command_test.h"
 #include "win_test_support.h"
 
 namespace dorovev {
@@ -31,47 +30,20 @@ using win32::wide;
 constexpr const char* kCallErrorReport =
     "information\tOK\tLine: 7 Error Calling DLL - Possible wrong number or type of parameters.";
 
-class DllCommandsTest : public ::testing::Test {
+class DllCommandsTest : public wintest::CommandTest {
  protected:
   void SetUp() override {
-    dialogs_ = wintest::temp_file(L"dorovev-dll-dialogs-" + std::to_wstring(::GetCurrentProcessId()) + L".txt");
-    ::DeleteFileW(dialogs_.c_str());
-    ::SetEnvironmentVariableW(L"DOROVEV_UNATTENDED", dialogs_.c_str());
+    CommandTest::SetUp();
     register_dll_commands(table_);
-    run_.variables.create_fixed_slots();
-    run_.variables.set_line_number(7);
     set(u"lib", test_library);
   }
 
   void TearDown() override {
     release_loaded_libraries();
-    ::SetEnvironmentVariableW(L"DOROVEV_UNATTENDED", nullptr);
-    ::DeleteFileW(dialogs_.c_str());
+    CommandTest::TearDown();
   }
 
-  void line(CommandCode code, std::u16string_view parameters) { dispatch(run_, table_, code, parameters); }
-  void set(std::u16string_view name, std::u16string_view value) { AssignVariable(run_.variables, name, value); }
-  std::u16string value(std::u16string_view name) const {
-    const auto found = run_.variables.value_of(name);
-    return found ? found->str() : u"<unset>";
-  }
-  std::vector<std::string> reports() {
-    std::vector<std::string> lines;
-    const std::string text = wintest::read_file(dialogs_);
-    ::DeleteFileW(dialogs_.c_str());
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-      lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
-  }
   static bool loaded(const std::u16string& path) { return ::GetModuleHandleW(wide(path).c_str()) != nullptr; }
-
-  win32::Win32Platform platform_;
-  ProcessState process_;
-  CommandTable table_;
-  RunContext run_{platform_, process_};
-  std::wstring dialogs_;
 };
 
 std::uint64_t as_number(const std::u16string& text) {

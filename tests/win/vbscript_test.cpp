@@ -9,51 +9,30 @@
 #include <vector>
 
 #include "commands/integration/integration_commands.h"
-#include "engine/dispatch.h"
-#include "engine/run_context.h"
-#include "platform/win32/win32_platform.h"
-#include "win_test_support.h"
+#include "command_test.h"
 
 namespace dorovev {
 namespace {
 
 using namespace codes;
 
-class VbscriptTest : public ::testing::Test {
+class VbscriptTest : public wintest::CommandTest {
  protected:
   void SetUp() override {
-    dialogs_ = wintest::temp_file(L"dorovev-vbscript-dialogs-" + std::to_wstring(::GetCurrentProcessId()) + L".txt");
-    ::DeleteFileW(dialogs_.c_str());
-    ::SetEnvironmentVariableW(L"DOROVEV_UNATTENDED", dialogs_.c_str());
+    CommandTest::SetUp();
     register_vbscript_commands(table_);
-    run_.variables.create_fixed_slots();
-    run_.variables.set_line_number(7);
   }
   void TearDown() override {
     release_script_control(run_);
-    ::SetEnvironmentVariableW(L"DOROVEV_UNATTENDED", nullptr);
-    ::DeleteFileW(dialogs_.c_str());
+    CommandTest::TearDown();
   }
-
-  void line(CommandCode code, std::u16string_view parameters) { dispatch(run_, table_, code, parameters); }
-  std::u16string value(std::u16string_view name) const {
-    const auto found = run_.variables.value_of(name);
-    return found ? found->str() : u"<unset>";
-  }
-  std::string dialogs() const { return wintest::read_file(dialogs_); }
-
-  win32::Win32Platform platform_;
-  ProcessState process_;
-  CommandTable table_;
-  RunContext run_{platform_, process_};
-  std::wstring dialogs_;
 };
 
 constexpr const char* kNotInstalled = "information\tOK Abort\tLine: 7 VBScript Runtimes Are Not Properly Installed\n";
 
 TEST_F(VbscriptTest, WithoutTheRuntimesEveryCommandReportsEvenWhenErrorsAreIgnoredAndBlocksAreSkipped) {
   process_.vbscript_available = false;
-  AssignVariable(run_.variables, u"IGNOREERRORS", u"1");
+  set(u"IGNOREERRORS", u"1");
   line(u"VBR"_code, u"Anything,1,2");
   line(u"VBE"_code, u"1+1,result");
   EXPECT_EQ(dialogs(), std::string(kNotInstalled) + kNotInstalled);
