@@ -8,6 +8,7 @@
 #include "commands/files/file_commands.h"
 #include "commands/input/input_commands.h"
 #include "commands/integration/integration_commands.h"
+#include "commands/net/net_commands.h"
 #include "commands/screen/screen_commands.h"
 #include "commands/system/system_commands.h"
 #include "commands/windows/window_commands.h"
@@ -90,6 +91,7 @@ class HostExtensions final : public ScriptExtensions {
     release_modifier_keys();
     ui::release_run_dialogs(run);
     release_database_connections(run);
+    release_telnet_sessions(run);
     release_run_imports(run);
     release_script_control(run);
     if (!runs_.empty() && runs_.back() == &run) runs_.pop_back();
@@ -124,6 +126,7 @@ int run_top_level(win32::Win32Platform& platform, ProcessState& process, LineLis
   register_window_commands(commands);
   register_screen_commands(commands);
   register_integration_commands(commands);
+  register_net_commands(commands);
   ui::register_dialog_commands(commands);
   register_message_commands(commands);
   HostExtensions extensions(process);

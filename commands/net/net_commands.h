@@ -1,0 +1,24 @@
+// The network commands: FTP, HTTP, mail and telnet, and the run's telnet sessions that the
+// finishing steps release.
+#pragma once
+
+namespace dorovev {
+
+class CommandTable;
+class RunContext;
+
+// TNC, TNS, TNW and TNQ.
+void register_telnet_commands(CommandTable& table);
+// The end of a run: every telnet session of its table is closed and freed.
+void release_telnet_sessions(RunContext& run);
+
+// HTTPRequest>.
+void register_http_commands(CommandTable& table);
+
+// Every network command.
+inline void register_net_commands(CommandTable& table) {
+  register_telnet_commands(table);
+  register_http_commands(table);
+}
+
+}  // namespace dorovev

@@ -1,0 +1,1 @@
+target_sources(dorovev_commands_net PRIVATE telnet_commands.cpp)
