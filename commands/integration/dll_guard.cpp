@@ -3,10 +3,10 @@
 // GCC has no __try, so the guard works with a vectored exception handler, installed once.
 // The guard marks its place with __builtin_setjmp and publishes it in a thread-local slot.
 // When a fault happens on a thread whose slot is set, the handler lets the thread continue
-// in a small function that jumps back to that place. The function runs on the stack the
-// callee was using, at a spot just below the guard's own frames that the handler chooses
-// (the callee's frames are abandoned, so writing there is harmless, and a stack that
-// overflowed still has room there). Only fault codes are taken over; everything else (C++
+// in a small function that jumps back to that place. The function runs in a stretch of
+// stack that the guard keeps free just above the callee's frames (so a stack that
+// overflowed still has room there, and the frames the system dispatches the fault in are
+// never written over). Only fault codes are taken over; everything else (C++
 // exceptions, breakpoints, debugger messages) goes on to the handlers it is meant for.
 //
 // A vectored handler sees an exception before any frame of the callee does, so a function
@@ -18,6 +18,7 @@
 
 #include <malloc.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace dorovev::dll {
@@ -34,11 +35,14 @@ thread_local Recovery* current_recovery = nullptr;
 
 [[noreturn]] __attribute__((noinline)) void resume_guard(Recovery* recovery) { __builtin_longjmp(recovery->jump, 1); }
 
-// The body is called from a frame of its own, whose locals say where the stack is free
-// once the body is abandoned.
+// The body is called from a frame of its own, which keeps a stretch of stack for the
+// recovery: it lies above every frame of the callee, and so above the frames in which the
+// system dispatches the callee's fault, which the handler must not write over.
 __attribute__((noinline)) void call_body(void (*body)(void*), void* data, Recovery* recovery) {
-  volatile char marker = 0;
-  recovery->resume_stack = (reinterpret_cast<std::uintptr_t>(&marker) - 256) & ~std::uintptr_t{15};
+  constexpr std::size_t kRoom = 1024;
+  auto* room = static_cast<volatile char*>(alloca(kRoom));
+  room[0] = 0;
+  recovery->resume_stack = (reinterpret_cast<std::uintptr_t>(room) + kRoom / 2) & ~std::uintptr_t{15};
   body(data);
 }
 
