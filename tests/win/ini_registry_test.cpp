@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "commands/system/system_commands.h"
-#include "engine/dispatch.h"
-#include "engine/run_context.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
+#include "command_test.h"
 #include "win_test_support.h"
 
 namespace dorovev {
@@ -25,51 +24,22 @@ using win32::wide;
 const std::wstring kTestKey = L"Software\\DorovevTest\\" + std::to_wstring(::GetCurrentProcessId());
 const std::u16string kTestKey16 = from_wide(kTestKey);
 
-// Reports are recorded in a file instead of shown: each line is kind, buttons and text.
-class IniRegistryTest : public ::testing::Test {
+class IniRegistryTest : public wintest::CommandTest {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, temp);
-    const std::wstring id = std::to_wstring(::GetCurrentProcessId());
-    folder_ = std::wstring(temp) + L"dorovev-ini-" + id + L"\\";
+    CommandTest::SetUp();
+    folder_ = wintest::temp_file(L"dorovev-ini-" + std::to_wstring(::GetCurrentProcessId()) + L"\\");
     ::CreateDirectoryW(folder_.c_str(), nullptr);
-    dialogs_ = std::wstring(temp) + L"dorovev-ini-dialogs-" + id + L".txt";
-    ::DeleteFileW(dialogs_.c_str());
-    ::SetEnvironmentVariableW(L"DOROVEV_UNATTENDED", dialogs_.c_str());
     register_ini_commands(table_);
     register_registry_commands(table_);
-    run_.variables.create_fixed_slots();
-    run_.variables.set_line_number(7);
-    process_.stop_requested = false;
   }
 
   void TearDown() override {
-    ::SetEnvironmentVariableW(L"DOROVEV_UNATTENDED", nullptr);
-    ::DeleteFileW(dialogs_.c_str());
+    CommandTest::TearDown();
     for (const std::wstring& file : files_) ::DeleteFileW(file.c_str());
     ::RemoveDirectoryW(folder_.c_str());
     ::RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey.c_str());
     ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\DorovevTest");  // only when no other run uses it
-  }
-
-  void line(CommandCode code, std::u16string_view parameters) { dispatch(run_, table_, code, parameters); }
-  void set(std::u16string_view name, std::u16string_view value) { AssignVariable(run_.variables, name, value); }
-  std::u16string value(std::u16string_view name) const {
-    const auto found = run_.variables.value_of(name);
-    return found ? found->str() : u"<unset>";
-  }
-
-  // The reports made so far, one text each, and forgets them.
-  std::vector<std::string> reports() {
-    std::vector<std::string> lines;
-    const std::string text = wintest::read_file(dialogs_);
-    ::DeleteFileW(dialogs_.c_str());
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-      lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
   }
 
   // A path in the test folder, removed after the test.
@@ -83,12 +53,7 @@ class IniRegistryTest : public ::testing::Test {
     return path;
   }
 
-  win32::Win32Platform platform_;
-  ProcessState process_;
-  CommandTable table_;
-  RunContext run_{platform_, process_};
   std::wstring folder_;
-  std::wstring dialogs_;
   std::vector<std::wstring> files_;
 };
 
