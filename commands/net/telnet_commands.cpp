@@ -1,6 +1,150 @@
+// TNC, TNS, TNW and TNQ: telnet sessions. Each run keeps a table of its sessions; a
+// session's number is its place in the table, from 1, and stays taken after a failed
+// connect or a close, so numbers are never reused within a run. A number outside the table
+// makes a command do nothing at all, not even set TELNET_SESSIONLOG.
+//
+// TELNET_SESSIONLOG always shows the log of the last session in the table, whichever
+// session the command used: a script that drives one session at a time reads its own.
+//
+// The waits let window messages run, so the program stays responsive and the stop key
+// ends a wait at once; a wait for text that arrived before it (a prompt sent right after
+// the connect) is found without waiting.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "commands/net/net_commands.h"
+#include "commands/net/telnet_session.h"
+#include "engine/dispatch.h"
+#include "engine/run_context.h"
+#include "values/comma_split.h"
+#include "values/number_format.h"
+#include "values/number_readers.h"
 
 namespace dorovev {
-void register_telnet_commands(CommandTable&) {}
-void release_telnet_sessions(RunContext&) {}
+namespace {
+
+using telnet::Session;
+
+constexpr std::u16string_view kSessionLog = u"TELNET_SESSIONLOG";
+// The largest timeout a wait takes, in seconds: about 24 days, far beyond any use.
+constexpr std::int64_t kLongestTimeoutSeconds = 2'000'000;
+
+struct TelnetSessions final : RunTable {
+  std::vector<std::unique_ptr<Session>> sessions;
+
+  Session* find(std::int32_t number) const {
+    if (number < 1 || static_cast<std::size_t>(number) > sessions.size()) return nullptr;
+    return sessions[static_cast<std::size_t>(number) - 1].get();
+  }
+};
+
+Session* session_named_by(RunContext& run, std::u16string_view field) {
+  return run.table<TelnetSessions>().find(read_integer_or_zero(run.resolve(field).view()));
+}
+
+telnet::KeepGoing keep_going_for(RunContext& run) {
+  return [&run] {
+    run.platform.keep_responsive();
+    return !run.process.stop_requested;
+  };
+}
+
+void show_last_session_log(RunContext& run) {
+  const TelnetSessions& table = run.table<TelnetSessions>();
+  if (table.sessions.empty()) return;
+  AssignVariable(run.variables, kSessionLog, run.platform.ansi_to_text(table.sessions.back()->log()));
+}
+
+// The session joins the table before it connects, so a failed connect uses up its number.
+// An empty port field keeps the telnet port.
+void connect_command(RunContext& run, std::u16string_view parameters) {
+  const CommaSplit host = split_at_first_comma(parameters);
+  const CommaSplit port = split_at_first_comma(host.rest);
+  TelnetSessions& table = run.table<TelnetSessions>();
+  table.sessions.push_back(std::make_unique<Session>());
+  Session& session = *table.sessions.back();
+  session.host = run.resolve(host.first).view();
+  if (Text port_text = run.resolve(port.first); !port_text.view().empty()) session.port = port_text.view();
+  if (!session.login(keep_going_for(run))) {
+    AssignVariable(run.variables, port.rest, u"0");
+    return;
+  }
+  AssignVariable(run.variables, port.rest, decimal(static_cast<std::int64_t>(table.sessions.size())));
+  show_last_session_log(run);
+}
+
+void send_command(RunContext& run, std::u16string_view parameters) {
+  const CommaSplit split = split_at_first_comma(parameters);
+  Session* session = session_named_by(run, split.first);
+  if (!session) return;
+  session->send(run.platform.text_to_ansi(run.resolve(split.rest).view()), keep_going_for(run));
+  show_last_session_log(run);
+}
+
+// The result is a variable name and the timeout a number, so neither holds a comma: they
+// are cut at the last two commas, and the text between the session and them may hold
+// commas of its own.
+struct WaitFields {
+  std::u16string_view session;
+  std::u16string_view text;
+  std::u16string_view timeout;
+  std::u16string_view result;
+};
+
+WaitFields split_wait_fields(std::u16string_view parameters) {
+  WaitFields fields;
+  const CommaSplit session = split_at_first_comma(parameters);
+  fields.session = session.first;
+  std::u16string_view rest = session.rest;
+  const std::size_t last = rest.rfind(u',');
+  if (last == std::u16string_view::npos) {
+    fields.text = rest;
+    return fields;
+  }
+  fields.result = rest.substr(last + 1);
+  rest = rest.substr(0, last);
+  const std::size_t second_last = rest.rfind(u',');
+  if (second_last == std::u16string_view::npos) {
+    fields.text = rest;
+    return fields;
+  }
+  fields.text = rest.substr(0, second_last);
+  fields.timeout = rest.substr(second_last + 1);
+  return fields;
+}
+
+void wait_command(RunContext& run, std::u16string_view parameters) {
+  const WaitFields fields = split_wait_fields(parameters);
+  Session* session = session_named_by(run, fields.session);
+  if (!session) return;
+  const std::int64_t seconds =
+      std::clamp<std::int64_t>(read_integer_or_zero(run.resolve(fields.timeout).view()), 0, kLongestTimeoutSeconds);
+  session->timeout_milliseconds = seconds * 1000;
+  const std::string text = run.platform.text_to_ansi(run.resolve(fields.text).view());
+  const bool found = session->wait_for(text, keep_going_for(run));
+  AssignVariable(run.variables, fields.result, found ? run.platform.ansi_to_text(session->received()) : u"TIMEOUT");
+  show_last_session_log(run);
+}
+
+void close_command(RunContext& run, std::u16string_view parameters) {
+  Session* session = session_named_by(run, parameters);
+  if (!session) return;
+  session->logout();
+  show_last_session_log(run);
+}
+
+}  // namespace
+
+void register_telnet_commands(CommandTable& table) {
+  using namespace codes;
+  table.add(u"TNC"_code, connect_command);
+  table.add(u"TNS"_code, send_command);
+  table.add(u"TNW"_code, wait_command);
+  table.add(u"TNQ"_code, close_command);
+}
+
+void release_telnet_sessions(RunContext& run) { run.table<TelnetSessions>().sessions.clear(); }
+
 }  // namespace dorovev
