@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "commands/net/net_commands.h"
+#include "commands/net/telnet_fields.h"
 #include "commands/net/telnet_session.h"
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
@@ -83,40 +84,8 @@ void send_command(RunContext& run, std::u16string_view parameters) {
   show_last_session_log(run);
 }
 
-// The result is a variable name and the timeout a number, so neither holds a comma: they
-// are cut at the last two commas, and the text between the session and them may hold
-// commas of its own.
-struct WaitFields {
-  std::u16string_view session;
-  std::u16string_view text;
-  std::u16string_view timeout;
-  std::u16string_view result;
-};
-
-WaitFields split_wait_fields(std::u16string_view parameters) {
-  WaitFields fields;
-  const CommaSplit session = split_at_first_comma(parameters);
-  fields.session = session.first;
-  std::u16string_view rest = session.rest;
-  const std::size_t last = rest.rfind(u',');
-  if (last == std::u16string_view::npos) {
-    fields.text = rest;
-    return fields;
-  }
-  fields.result = rest.substr(last + 1);
-  rest = rest.substr(0, last);
-  const std::size_t second_last = rest.rfind(u',');
-  if (second_last == std::u16string_view::npos) {
-    fields.text = rest;
-    return fields;
-  }
-  fields.text = rest.substr(0, second_last);
-  fields.timeout = rest.substr(second_last + 1);
-  return fields;
-}
-
 void wait_command(RunContext& run, std::u16string_view parameters) {
-  const WaitFields fields = split_wait_fields(parameters);
+  const telnet::WaitFields fields = telnet::split_wait_fields(parameters);
   Session* session = session_named_by(run, fields.session);
   if (!session) return;
   const std::int64_t seconds =
