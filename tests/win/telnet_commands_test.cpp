@@ -2,11 +2,13 @@
 // which runs this program with its ports), driven through the dispatcher on a run with the real
 // platform and Winsock.
 //
-// Usage: telnet_server.py wine-run telnet_commands_test.exe   (appends PORT REFUSED_PORT)
+// Usage: telnet_server.py wine-run telnet_commands_test.exe   (it sets TELNET_TEST_PORT and
+// TELNET_TEST_REFUSED_PORT)
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "commands/net/net_commands.h"
@@ -23,6 +25,12 @@ using namespace codes;
 
 std::u16string server_port;
 std::u16string refused_port;
+
+std::u16string environment_variable(const wchar_t* name) {
+  wchar_t value[64];
+  const DWORD size = ::GetEnvironmentVariableW(name, value, 64);
+  return size == 0 || size >= 64 ? std::u16string() : win32::from_wide(value, size);
+}
 
 // Every wait of these tests ends long before this unless the server is broken.
 constexpr std::u16string_view kPatience = u"20";
@@ -200,11 +208,11 @@ TEST_F(TelnetCommandsTest, TheEndOfARunClosesEverySession) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: telnet_commands_test PORT REFUSED_PORT (telnet_server.py supplies them)\n");
+  dorovev::server_port = dorovev::environment_variable(L"TELNET_TEST_PORT");
+  dorovev::refused_port = dorovev::environment_variable(L"TELNET_TEST_REFUSED_PORT");
+  if (dorovev::server_port.empty() || dorovev::refused_port.empty()) {
+    std::fprintf(stderr, "telnet_commands_test runs under telnet_server.py, which sets TELNET_TEST_PORT\n");
     return 2;
   }
-  dorovev::server_port = std::u16string(argv[1], argv[1] + std::strlen(argv[1]));
-  dorovev::refused_port = std::u16string(argv[2], argv[2] + std::strlen(argv[2]));
   return RUN_ALL_TESTS();
 }

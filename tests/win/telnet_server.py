@@ -3,9 +3,10 @@
 
     telnet_server.py COMMAND [ARGS...]
 
-Starts the server on a free loopback port, runs COMMAND ARGS... PORT REFUSED_PORT (REFUSED_PORT
-is bound but never listens, so a connect to it is refused), stops the server and exits with the
-command's exit code. The command may run for at most RUN_SECONDS; every connection ends after
+Starts the server on a free loopback port, runs COMMAND ARGS... with the port in the environment
+variable TELNET_TEST_PORT and, in TELNET_TEST_REFUSED_PORT, a port that is bound but never
+listens, so a connect to it is refused; then stops the server and exits with the command's exit
+code. (Wine hands the environment on to Windows programs.) The command may run for at most RUN_SECONDS; every connection ends after
 CONNECTION_SECONDS without input.
 
 Each connection opens with option requests and, in the same packet, a banner with a
@@ -19,6 +20,7 @@ login. User "ann", password "secret". Shell commands, each answered and followed
   count        the number of open connections
   quit         "bye", then the server closes the connection
 """
+import os
 import socket
 import subprocess
 import sys
@@ -158,9 +160,11 @@ def main():
     refusing = socket.socket()
     refusing.bind(("127.0.0.1", 0))
     threading.Thread(target=accept_loop, args=(listener,), daemon=True).start()
-    command = sys.argv[1:] + [str(listener.getsockname()[1]), str(refusing.getsockname()[1])]
+    command = sys.argv[1:]
+    environment = dict(os.environ, TELNET_TEST_PORT=str(listener.getsockname()[1]),
+                       TELNET_TEST_REFUSED_PORT=str(refusing.getsockname()[1]))
     try:
-        result = subprocess.run(command, timeout=RUN_SECONDS).returncode
+        result = subprocess.run(command, env=environment, timeout=RUN_SECONDS).returncode
     except subprocess.TimeoutExpired:
         print(f"telnet_server.py: {command[0]} ran longer than {RUN_SECONDS} s", file=sys.stderr)
         result = 1
