@@ -6,6 +6,7 @@
 
 #include "commands/net/telnet_fields.h"
 #include "commands/net/telnet_protocol.h"
+#include "commands/net/telnet_text.h"
 
 using namespace dorovev::telnet;
 
@@ -19,6 +20,21 @@ bool answers_are_whole_commands(std::string_view reply) {
     if (static_cast<unsigned char>(reply[at]) != kIac || verb < kWill) return false;
   }
   return true;
+}
+
+// A double-byte code page shaped as Windows' are: a byte from 0x81 leads and takes the next
+// byte with it when that is from 0x40.
+std::u16string double_byte_text(std::string_view bytes) {
+  std::u16string text;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte >= 0x81 && at + 1 < bytes.size() && static_cast<unsigned char>(bytes[at + 1]) >= 0x40) {
+      text.push_back(static_cast<char16_t>(byte << 8 | static_cast<unsigned char>(bytes[++at])));
+    } else {
+      text.push_back(byte);
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -42,6 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     server_side.receive(escape_data(input), echoed, ignored);
     if (echoed != input || !ignored.empty()) __builtin_trap();
   }
+  // The log's text, kept as it grows in the two pieces, is the text of the whole.
+  GrowingText log_text;
+  log_text.text_of(input.substr(0, cut), 0, double_byte_text);
+  if (log_text.text_of(input, 0, double_byte_text) != double_byte_text(input)) __builtin_trap();
   const std::u16string parameters(input.begin(), input.end());
   const WaitFields fields = split_wait_fields(parameters);
   if (fields.session.find(u',') != std::u16string_view::npos ||

@@ -17,6 +17,7 @@
 #include "commands/net/net_commands.h"
 #include "commands/net/telnet_fields.h"
 #include "commands/net/telnet_session.h"
+#include "commands/net/telnet_text.h"
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
 #include "values/comma_split.h"
@@ -32,17 +33,28 @@ constexpr std::u16string_view kSessionLog = u"TELNET_SESSIONLOG";
 // The largest timeout a wait takes, in seconds: about 24 days, far beyond any use.
 constexpr std::int64_t kLongestTimeoutSeconds = 2'000'000;
 
-struct TelnetSessions final : RunTable {
-  std::vector<std::unique_ptr<Session>> sessions;
+// A session with its log and received text as text, converted as they grow.
+struct SessionEntry {
+  Session session;
+  telnet::GrowingText log;
+  telnet::GrowingText received;
+};
 
-  Session* find(std::int32_t number) const {
+struct TelnetSessions final : RunTable {
+  std::vector<std::unique_ptr<SessionEntry>> sessions;
+
+  SessionEntry* find(std::int32_t number) const {
     if (number < 1 || static_cast<std::size_t>(number) > sessions.size()) return nullptr;
     return sessions[static_cast<std::size_t>(number) - 1].get();
   }
 };
 
-Session* session_named_by(RunContext& run, std::u16string_view field) {
+SessionEntry* session_named_by(RunContext& run, std::u16string_view field) {
   return run.table<TelnetSessions>().find(read_integer_or_zero(run.resolve(field).view()));
+}
+
+telnet::ToText to_text_for(RunContext& run) {
+  return [&run](std::string_view bytes) { return run.platform.ansi_to_text(bytes); };
 }
 
 telnet::KeepGoing keep_going_for(RunContext& run) {
@@ -55,7 +67,8 @@ telnet::KeepGoing keep_going_for(RunContext& run) {
 void show_last_session_log(RunContext& run) {
   const TelnetSessions& table = run.table<TelnetSessions>();
   if (table.sessions.empty()) return;
-  AssignVariable(run.variables, kSessionLog, run.platform.ansi_to_text(table.sessions.back()->log()));
+  SessionEntry& last = *table.sessions.back();
+  AssignVariable(run.variables, kSessionLog, last.log.text_of(last.session.log(), 0, to_text_for(run)));
 }
 
 // The session joins the table before it connects, so a failed connect uses up its number.
@@ -64,8 +77,8 @@ void connect_command(RunContext& run, std::u16string_view parameters) {
   const CommaSplit host = split_at_first_comma(parameters);
   const CommaSplit port = split_at_first_comma(host.rest);
   TelnetSessions& table = run.table<TelnetSessions>();
-  table.sessions.push_back(std::make_unique<Session>());
-  Session& session = *table.sessions.back();
+  table.sessions.push_back(std::make_unique<SessionEntry>());
+  Session& session = table.sessions.back()->session;
   session.host = run.resolve(host.first).view();
   if (Text port_text = run.resolve(port.first); !port_text.view().empty()) session.port = port_text.view();
   if (!session.login(keep_going_for(run))) {
@@ -78,29 +91,34 @@ void connect_command(RunContext& run, std::u16string_view parameters) {
 
 void send_command(RunContext& run, std::u16string_view parameters) {
   const CommaSplit split = split_at_first_comma(parameters);
-  Session* session = session_named_by(run, split.first);
-  if (!session) return;
-  session->send(run.platform.text_to_ansi(run.resolve(split.rest).view()), keep_going_for(run));
+  SessionEntry* entry = session_named_by(run, split.first);
+  if (!entry) return;
+  entry->session.send(run.platform.text_to_ansi(run.resolve(split.rest).view()), keep_going_for(run));
   show_last_session_log(run);
 }
 
 void wait_command(RunContext& run, std::u16string_view parameters) {
   const telnet::WaitFields fields = telnet::split_wait_fields(parameters);
-  Session* session = session_named_by(run, fields.session);
-  if (!session) return;
+  SessionEntry* entry = session_named_by(run, fields.session);
+  if (!entry) return;
+  Session& session = entry->session;
   const std::int64_t seconds =
       std::clamp<std::int64_t>(read_integer_or_zero(run.resolve(fields.timeout).view()), 0, kLongestTimeoutSeconds);
-  session->timeout_milliseconds = seconds * 1000;
+  session.timeout_milliseconds = seconds * 1000;
   const std::string text = run.platform.text_to_ansi(run.resolve(fields.text).view());
-  const bool found = session->wait_for(text, keep_going_for(run));
-  AssignVariable(run.variables, fields.result, found ? run.platform.ansi_to_text(session->received()) : u"TIMEOUT");
+  if (session.wait_for(text, keep_going_for(run))) {
+    AssignVariable(run.variables, fields.result,
+                   entry->received.text_of(session.log(), session.received_start(), to_text_for(run)));
+  } else {
+    AssignVariable(run.variables, fields.result, u"TIMEOUT");
+  }
   show_last_session_log(run);
 }
 
 void close_command(RunContext& run, std::u16string_view parameters) {
-  Session* session = session_named_by(run, parameters);
-  if (!session) return;
-  session->logout();
+  SessionEntry* entry = session_named_by(run, parameters);
+  if (!entry) return;
+  entry->session.logout();
   show_last_session_log(run);
 }
 

@@ -56,7 +56,7 @@ struct AddressList {
 bool Session::login(const KeepGoing& keep_going) {
   logout();
   log_.clear();
-  received_.clear();
+  received_start_ = 0;
   search_from_ = 0;
   negotiation_ = Negotiation();
   start_winsock();
@@ -129,7 +129,6 @@ void Session::take_in() {
     break;
   }
   log_ += data;
-  received_ += data;
   if (!reply.empty() && socket_ != INVALID_SOCKET) {
     // Answers are a few bytes; a socket that cannot take them within the timeout is dead.
     if (!write_all(reply, deadline_after(timeout_milliseconds), [] { return true; })) logout();
@@ -160,8 +159,8 @@ void Session::wait_socket(bool for_writing, std::uint64_t milliseconds) {
 
 void Session::send(std::string_view bytes, const KeepGoing& keep_going) {
   take_in();
-  received_.clear();
-  search_from_ = 0;
+  received_start_ = log_.size();
+  search_from_ = log_.size();
   if (socket_ == INVALID_SOCKET) return;
   if (!write_all(escape_data(bytes), deadline_after(timeout_milliseconds), keep_going)) logout();
 }
@@ -171,13 +170,13 @@ bool Session::wait_for(std::string_view text, const KeepGoing& keep_going) {
   std::size_t look_from = search_from_;
   for (;;) {
     take_in();
-    const std::size_t found = received_.find(text, look_from);
+    const std::size_t found = log_.find(text, look_from);
     if (found != std::string::npos) {
       search_from_ = found + text.size();
       return true;
     }
     // The next match can only start where the text no longer fits in what was looked at.
-    if (received_.size() >= text.size()) look_from = std::max(look_from, received_.size() - text.size() + 1);
+    if (log_.size() >= text.size()) look_from = std::max(look_from, log_.size() - text.size() + 1);
     if (socket_ == INVALID_SOCKET || remaining(deadline) == 0 || !keep_going()) return false;
     wait_socket(false, std::min(remaining(deadline), kSliceMilliseconds));
   }

@@ -48,8 +48,8 @@ class Session {
   bool connected() const noexcept { return socket_ != INVALID_SOCKET; }
   // Everything received since the last login, telnet commands removed.
   const std::string& log() const noexcept { return log_; }
-  // Everything received since the last login or send.
-  const std::string& received() const noexcept { return received_; }
+  // Where in the log the received text starts: everything since the last login or send.
+  std::size_t received_start() const noexcept { return received_start_; }
 
  private:
   bool connect_to(const ADDRINFOW& address, std::uint64_t deadline, const KeepGoing& keep_going);
@@ -62,8 +62,8 @@ class Session {
   SOCKET socket_ = INVALID_SOCKET;
   Negotiation negotiation_;
   std::string log_;
-  std::string received_;
-  std::size_t search_from_ = 0;  // in received_: where the next wait's text may start
+  std::size_t received_start_ = 0;
+  std::size_t search_from_ = 0;  // in the log: where the next wait's text may start
 };
 
 }  // namespace dorovev::telnet

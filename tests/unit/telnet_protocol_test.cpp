@@ -6,6 +6,7 @@
 
 #include "commands/net/telnet_fields.h"
 #include "commands/net/telnet_protocol.h"
+#include "commands/net/telnet_text.h"
 
 namespace dorovev::telnet {
 namespace {
@@ -131,6 +132,38 @@ TEST(TelnetFieldsTest, WaitFieldsCutTheTimeoutAndResultAtTheLastCommas) {
     EXPECT_EQ(fields.text, test.text);
     EXPECT_EQ(fields.timeout, test.timeout);
     EXPECT_EQ(fields.result, test.result);
+  }
+}
+
+// A double-byte code page of the test, shaped as Windows' are: a byte from 0x81 leads and takes
+// the next byte with it when that is from 0x40; a lead byte without one stands alone as '?'.
+std::u16string double_byte_text(std::string_view bytes) {
+  std::u16string text;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte < 0x81) {
+      text.push_back(byte);
+    } else if (at + 1 < bytes.size() && static_cast<unsigned char>(bytes[at + 1]) >= 0x40) {
+      text.push_back(static_cast<char16_t>(byte << 8 | static_cast<unsigned char>(bytes[++at])));
+    } else {
+      text.push_back(u'?');
+    }
+  }
+  return text;
+}
+
+// However the log grows, its text is the one converted in one piece, even when a piece ends
+// inside a double-byte character.
+TEST(TelnetTextTest, AGrowingLogConvertsAsAWhole) {
+  const std::string log = "ab\r\n\x82\x41\x82\n\x83\x0A\r\nx\x84\x85\x86\x87$ ";
+  GrowingText whole_log;
+  GrowingText tail;
+  for (std::size_t end = 0; end <= log.size(); ++end) {
+    const std::string_view grown(log.data(), end);
+    SCOPED_TRACE(end);
+    EXPECT_EQ(whole_log.text_of(grown, 0, double_byte_text), double_byte_text(grown));
+    const std::size_t start = end / 3;
+    EXPECT_EQ(tail.text_of(grown, start, double_byte_text), double_byte_text(grown.substr(start)));
   }
 }
 
