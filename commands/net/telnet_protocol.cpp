@@ -8,6 +8,9 @@
 namespace dorovev::telnet {
 namespace {
 
+// The bytes that end a run of plain text: the command escape and the carriage return.
+constexpr std::string_view kSpecialBytes("\xFF\r", 2);
+
 bool accepted_locally(unsigned char option) { return option == kOptionSuppressGoAhead; }
 bool accepted_remotely(unsigned char option) {
   return option == kOptionEcho || option == kOptionSuppressGoAhead;
@@ -47,7 +50,16 @@ void Negotiation::option_request(unsigned char verb, unsigned char option, std::
 }
 
 void Negotiation::receive(std::string_view bytes, std::string& data, std::string& reply) {
-  for (const char character : bytes) {
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (state_ == State::kData) {
+      // Plain text goes over in runs up to the next byte that means something.
+      const std::size_t special = bytes.find_first_of(kSpecialBytes, at);
+      const std::size_t run_end = special == std::string_view::npos ? bytes.size() : special;
+      data.append(bytes.substr(at, run_end - at));
+      at = run_end;
+      if (at == bytes.size()) break;
+    }
+    const char character = bytes[at];
     const auto byte = static_cast<unsigned char>(character);
     switch (state_) {
       case State::kCarriageReturn:

@@ -17,6 +17,7 @@ namespace dorovev::telnet {
 namespace {
 
 constexpr std::uint64_t kSliceMilliseconds = 20;
+constexpr std::size_t kReadBufferBytes = 1 << 16;
 
 // Winsock is started once for the process, on the first session.
 void start_winsock() {
@@ -115,20 +116,18 @@ void Session::logout() {
 }
 
 void Session::take_in() {
-  char buffer[4096];
-  std::string data;
+  read_buffer_.resize(kReadBufferBytes);
   std::string reply;
   while (socket_ != INVALID_SOCKET) {
-    const int count = ::recv(socket_, buffer, sizeof buffer, 0);
+    const int count = ::recv(socket_, read_buffer_.data(), static_cast<int>(read_buffer_.size()), 0);
     if (count > 0) {
-      negotiation_.receive(std::string_view(buffer, static_cast<std::size_t>(count)), data, reply);
+      negotiation_.receive(std::string_view(read_buffer_.data(), static_cast<std::size_t>(count)), log_, reply);
       continue;
     }
     // 0: the server closed the connection; an error other than "nothing yet" ends it too.
     if (count == 0 || ::WSAGetLastError() != WSAEWOULDBLOCK) logout();
     break;
   }
-  log_ += data;
   if (!reply.empty() && socket_ != INVALID_SOCKET) {
     // Answers are a few bytes; a socket that cannot take them within the timeout is dead.
     if (!write_all(reply, deadline_after(timeout_milliseconds), [] { return true; })) logout();

@@ -61,6 +61,7 @@ class Session {
 
   SOCKET socket_ = INVALID_SOCKET;
   Negotiation negotiation_;
+  std::string read_buffer_;
   std::string log_;
   std::size_t received_start_ = 0;
   std::size_t search_from_ = 0;  // in the log: where the next wait's text may start
