@@ -24,15 +24,18 @@
 namespace dorovev {
 namespace {
 
-std::string utf8(std::u16string_view text) {
+// Text in a code page: UTF-8 for what goes on the wire, the ANSI code page for the file names
+// OpenSSL opens through the C library.
+std::string encode(std::u16string_view text, UINT code_page) {
   if (text.empty()) return {};
   const auto* source = reinterpret_cast<const wchar_t*>(text.data());
   const int size = static_cast<int>(text.size());
-  const int needed = ::WideCharToMultiByte(CP_UTF8, 0, source, size, nullptr, 0, nullptr, nullptr);
+  const int needed = ::WideCharToMultiByte(code_page, 0, source, size, nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(needed), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, source, size, bytes.data(), needed, nullptr, nullptr);
+  ::WideCharToMultiByte(code_page, 0, source, size, bytes.data(), needed, nullptr, nullptr);
   return bytes;
 }
+std::string utf8(std::u16string_view text) { return encode(text, CP_UTF8); }
 
 // OpenSSL reads no configuration file: its default place is a folder of the machine that no
 // program of ours writes, and a file there must not change how the runtime checks servers.
@@ -169,17 +172,6 @@ void set_tls_options(CURL* curl, const HttpExchange& exchange, const Options& te
   if (!text.root_certificates.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, text.root_certificates.c_str());
 }
 
-// The file names OpenSSL opens go through the C library, in the ANSI code page.
-std::string ansi(std::u16string_view text) {
-  if (text.empty()) return {};
-  const auto* source = reinterpret_cast<const wchar_t*>(text.data());
-  const int size = static_cast<int>(text.size());
-  const int needed = ::WideCharToMultiByte(CP_ACP, 0, source, size, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(needed), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, source, size, bytes.data(), needed, nullptr, nullptr);
-  return bytes;
-}
-
 // Runs the transfer in steps of at most kStepMilliseconds, with the messages running between
 // them. Gives libcurl's result, or nothing when the stop request ended it.
 constexpr int kStepMilliseconds = 20;
@@ -214,7 +206,7 @@ HttpOutcome perform_http_exchange(RunContext& run, const HttpExchange& exchange)
   if (!curl || !multi) return outcome;
   const Options text{utf8(exchange.url),        utf8(exchange.user),       utf8(exchange.password),
                      utf8(exchange.proxy_host), utf8(exchange.proxy_user), utf8(exchange.proxy_password),
-                     ansi(exchange.root_certificates)};
+                     encode(exchange.root_certificates, CP_ACP)};
   char error[CURL_ERROR_SIZE] = "";
   curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, keep_body);
