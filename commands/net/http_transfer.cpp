@@ -10,7 +10,6 @@
 // curl.h brings winsock2.h, which must come before windows.h.
 #include <curl/curl.h>
 #include <io.h>
-#include <openssl/crypto.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <cstring>
 #include <memory>
 
+#include "commands/net/curl_library.h"
 #include "engine/run_context.h"
 #include "platform/win32/wide.h"
 
@@ -36,16 +36,6 @@ std::string encode(std::u16string_view text, UINT code_page) {
   return bytes;
 }
 std::string utf8(std::u16string_view text) { return encode(text, CP_UTF8); }
-
-// OpenSSL reads no configuration file: its default place is a folder of the machine that no
-// program of ours writes, and a file there must not change how the runtime checks servers.
-bool curl_ready() {
-  static const bool ready = [] {
-    OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
-    return curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
-  }();
-  return ready;
-}
 
 struct EasyDeleter {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -200,7 +190,7 @@ bool drive(RunContext& run, CURLM* multi, CURLcode& result) {
 
 HttpOutcome perform_http_exchange(RunContext& run, const HttpExchange& exchange) {
   HttpOutcome outcome;
-  if (!curl_ready()) return outcome;
+  if (!curl_library_ready()) return outcome;
   const std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
   const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
   if (!curl || !multi) return outcome;
