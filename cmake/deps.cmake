@@ -29,3 +29,16 @@ endfunction()
 
 dorovev_import_dependency(jpeg libjpeg-turbo libjpeg.a)
 dorovev_import_dependency(ffi libffi libffi.a)
+
+# libcurl on OpenSSL, for the network commands: users get the two OpenSSL libraries after it,
+# the Windows libraries both call (sockets, the certificate store, the random source, the
+# window station check, the event log), and CURL_STATICLIB, which curl.h needs to declare its
+# functions without dllimport.
+dorovev_import_dependency(openssl_crypto openssl libcrypto.a)
+dorovev_import_dependency(openssl_ssl openssl libssl.a)
+dorovev_import_dependency(curl curl libcurl.a)
+set_property(TARGET dorovev::openssl_crypto APPEND PROPERTY
+  INTERFACE_LINK_LIBRARIES ws2_32 crypt32 bcrypt user32 advapi32)
+set_property(TARGET dorovev::openssl_ssl APPEND PROPERTY INTERFACE_LINK_LIBRARIES dorovev::openssl_crypto)
+set_property(TARGET dorovev::curl APPEND PROPERTY INTERFACE_LINK_LIBRARIES dorovev::openssl_ssl ws2_32 crypt32 bcrypt)
+set_property(TARGET dorovev::curl APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)

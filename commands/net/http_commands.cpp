@@ -1,5 +1,129 @@
+// HTT: HTTPRequest>, a GET or a multipart form POST whose answer lands in a variable or a
+// file. It never raises a runtime error: every failure is a text in the result variable.
+//   "<code> <status line>"                   the server answered with an error or a redirect
+//                                            that was not followed
+//   "404 Error connecting to host"           no answer at all (also a time-out)
+//   "Error. Cannot save to <file>"           the answer could not be written to the file
+//   "Error. Certificate not verified ..."    the TLS certificate failed the check; it names
+//                                            the setting SSL_VERIFY that turns the check off
+// The stop request ends a transfer and leaves the result variable as it was.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "commands/net/http_fields.h"
+#include "commands/net/http_transfer.h"
 #include "commands/net/net_commands.h"
+#include "engine/dispatch.h"
+#include "engine/run_context.h"
+#include "engine/unicode.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/wide.h"
+#include "values/expand_text.h"
+#include "values/number_readers.h"
 
 namespace dorovev {
-void register_http_commands(CommandTable&) {}
+namespace {
+
+using namespace codes;
+
+constexpr std::u16string_view kNoConnection = u"404 Error connecting to host";
+constexpr std::u16string_view kCannotSave = u"Error. Cannot save to ";
+constexpr std::u16string_view kUntrusted =
+    u"Error. Certificate not verified (SSL_VERIFY=0 turns the check off): ";
+
+// Each byte becomes the character with the same code (char is signed here).
+std::u16string latin1(std::string_view bytes) {
+  std::u16string text(bytes.size(), u'\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
+  return text;
+}
+
+// A setting the script has given a value: one never set resolves to its own reference.
+std::u16string given_setting(const RunContext& run, std::u16string_view name) {
+  const Text value = run.setting(name);
+  const std::u16string reference = u"%" + std::u16string(name) + u"%";
+  return value.view() == reference ? std::u16string() : value.str();
+}
+
+bool is_file(const std::u16string& path) {
+  const DWORD attributes = ::GetFileAttributesW(win32::wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// Everything the exchange needs from the fields and the settings.
+HttpExchange describe_exchange(const RunContext& run, const HttpRequestFields& fields) {
+  HttpExchange exchange;
+  const UrlCredentials credentials = take_url_credentials(fields.url.view());
+  exchange.url = credentials.url;
+  if (credentials.found) {
+    exchange.authenticate = true;
+    exchange.user = run.resolve(credentials.user).str();
+    exchange.password = run.resolve(credentials.password).str();
+  }
+  exchange.post = fields.method.view() != u"GET";
+  if (exchange.post) {
+    exchange.fields = split_form_pairs(fields.post_data.view());
+    for (FormPair& upload : split_form_pairs(run.setting(u"HTTP_POSTFILES").view())) {
+      if (is_file(upload.value)) exchange.uploads.push_back({std::move(upload.name), std::move(upload.value)});
+    }
+  }
+  if (!fields.proxy_host.empty()) {
+    exchange.proxy_host = fields.proxy_host.str();
+    exchange.proxy_port = read_integer_or_zero(fields.proxy_port.view());
+    exchange.proxy_user = fields.proxy_user.str();
+    exchange.proxy_password = fields.proxy_password.str();
+  }
+  exchange.follow_redirects = run.setting(u"HTTP_REDIRECTS").view() != u"0";
+  exchange.read_timeout_seconds = std::max(0, read_integer_or_zero(run.setting(u"HTTP_TIMEOUT").view()));
+  exchange.tls = run.setting_is_on(u"HTTP_SSL");
+  exchange.verify_certificates = run.setting(u"SSL_VERIFY").view() != u"0";
+  exchange.root_certificates = given_setting(run, u"SSL_ROOT_CERT");
+  return exchange;
+}
+
+// The whole body replaces the file, or the file is left as it was when it cannot be opened.
+bool save_body(const std::u16string& path, const std::string& body) {
+  const win32::UniqueFileHandle file(::CreateFileW(win32::wide(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  std::size_t written = 0;
+  while (written < body.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(body.size() - written, 1u << 30));
+    DWORD done = 0;
+    if (!::WriteFile(file.get(), body.data() + written, chunk, &done, nullptr) || done == 0) return false;
+    written += done;
+  }
+  return true;
+}
+
+void http_request_command(RunContext& run, std::u16string_view parameters) {
+  const HttpRequestFields fields = read_http_request_fields(run.variables, parameters);
+  if (fields.url.empty()) return;
+  const HttpOutcome outcome = perform_http_exchange(run, describe_exchange(run, fields));
+  const bool succeeded = outcome.kind == HttpOutcome::Kind::kAnswered && outcome.complete && outcome.status >= 200 &&
+                         outcome.status < 300;
+  if (outcome.kind == HttpOutcome::Kind::kStopped) return;
+  if (outcome.kind == HttpOutcome::Kind::kUntrusted) {
+    AssignVariable(run.variables, fields.result, std::u16string(kUntrusted) + latin1(outcome.detail));
+  } else if (!succeeded && outcome.kind == HttpOutcome::Kind::kAnswered) {
+    AssignVariable(run.variables, fields.result,
+                   win32::from_wide(std::to_wstring(outcome.status)) + u" " + latin1(outcome.status_line));
+  } else if (!succeeded) {
+    AssignVariable(run.variables, fields.result, kNoConnection);
+  } else if (!fields.save_file.empty()) {
+    if (!save_body(fields.save_file.str(), outcome.body)) {
+      AssignVariable(run.variables, fields.result, std::u16string(kCannotSave) + fields.save_file.str());
+    }
+  } else {
+    AssignVariable(run.variables, fields.result,
+                   names_utf8_charset(outcome.content_type) ? decode_utf8(outcome.body) : latin1(outcome.body));
+  }
+}
+
+}  // namespace
+
+void register_http_commands(CommandTable& table) { table.add(u"HTT"_code, http_request_command); }
+
 }  // namespace dorovev

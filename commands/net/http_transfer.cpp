@@ -1,0 +1,235 @@
+// One HTTP or HTTPS exchange through libcurl's multi interface: the GUI thread drives the
+// transfer in short steps and lets the window messages run between them, so the stop key,
+// the tray icon and the windows stay alive, and the stop request ends the transfer.
+//
+// Certificates are verified by default, against the Windows root store (OpenSSL takes its
+// certificates from there) and a PEM file of the script's when one is named. No callback
+// here lets an exception out: they only copy bytes.
+#include "commands/net/http_transfer.h"
+
+// curl.h brings winsock2.h, which must come before windows.h.
+#include <curl/curl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "commands/net/curl_library.h"
+#include "engine/run_context.h"
+#include "platform/win32/wide.h"
+
+namespace dorovev {
+namespace {
+
+// Text in a code page: UTF-8 for what goes on the wire, the ANSI code page for the file names
+// OpenSSL opens through the C library.
+std::string encode(std::u16string_view text, UINT code_page) {
+  if (text.empty()) return {};
+  const auto* source = reinterpret_cast<const wchar_t*>(text.data());
+  const int size = static_cast<int>(text.size());
+  const int needed = ::WideCharToMultiByte(code_page, 0, source, size, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(needed), '\0');
+  ::WideCharToMultiByte(code_page, 0, source, size, bytes.data(), needed, nullptr, nullptr);
+  return bytes;
+}
+std::string utf8(std::u16string_view text) { return encode(text, CP_UTF8); }
+
+struct EasyDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct MultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct MimeDeleter {
+  void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+
+std::size_t keep_body(char* data, std::size_t size, std::size_t count, void* outcome) {
+  static_cast<HttpOutcome*>(outcome)->body.append(data, size * count);
+  return size * count;
+}
+
+// Every response, redirects and proxy answers included, starts with its status line; the
+// last one is what the exchange ended with.
+std::size_t keep_header(char* data, std::size_t size, std::size_t count, void* target) {
+  auto& outcome = *static_cast<HttpOutcome*>(target);
+  std::string_view line(data, size * count);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.starts_with("HTTP/")) {
+    outcome.status_line = std::string(line);
+    outcome.content_type.clear();
+    outcome.body.clear();
+    const std::size_t space = line.find(' ');
+    outcome.status = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+  } else if (line.size() > 13 && _strnicmp(line.data(), "content-type:", 13) == 0) {
+    std::string_view value = line.substr(13);
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    outcome.content_type = std::string(value);
+  }
+  return size * count;
+}
+
+// An upload's data is read from the file while the form is sent.
+std::size_t read_upload(char* buffer, std::size_t size, std::size_t count, void* file) {
+  return std::fread(buffer, size, count, static_cast<std::FILE*>(file));
+}
+int seek_upload(void* file, curl_off_t offset, int origin) {
+  return _fseeki64(static_cast<std::FILE*>(file), offset, origin) == 0 ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+}
+void close_upload(void* file) { std::fclose(static_cast<std::FILE*>(file)); }
+
+std::u16string file_name_of(std::u16string_view path) {
+  const std::size_t separator = path.find_last_of(u"\\/:");
+  return std::u16string(separator == std::u16string_view::npos ? path : path.substr(separator + 1));
+}
+
+void add_upload(curl_mime* form, const HttpUpload& upload) {
+  std::FILE* file = _wfopen(win32::wide(upload.path).c_str(), L"rb");
+  if (!file) return;
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), &size)) {
+    std::fclose(file);
+    return;
+  }
+  curl_mimepart* part = curl_mime_addpart(form);
+  curl_mime_name(part, utf8(upload.field).c_str());
+  curl_mime_filename(part, utf8(file_name_of(upload.path)).c_str());
+  curl_mime_type(part, std::string(media_type_of(upload.path)).c_str());
+  curl_mime_data_cb(part, size.QuadPart, read_upload, seek_upload, close_upload, file);
+}
+
+curl_mime* build_form(CURL* curl, const HttpExchange& exchange) {
+  curl_mime* form = curl_mime_init(curl);
+  for (const FormPair& pair : exchange.fields) {
+    curl_mimepart* part = curl_mime_addpart(form);
+    curl_mime_name(part, utf8(pair.name).c_str());
+    const std::string value = utf8(pair.value);
+    curl_mime_data(part, value.data(), value.size());
+  }
+  for (const HttpUpload& upload : exchange.uploads) add_upload(form, upload);
+  return form;
+}
+
+struct Options {
+  std::string url, user, password, proxy, proxy_user, proxy_password, root_certificates;
+};
+
+void set_protocol_options(CURL* curl, const HttpExchange& exchange, const Options& text) {
+  const char* const protocols = exchange.tls ? "http,https" : "http";
+  curl_easy_setopt(curl, CURLOPT_URL, text.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, exchange.follow_redirects ? 1L : 0L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Dorovev");
+  if (exchange.authenticate) {
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl_easy_setopt(curl, CURLOPT_USERNAME, text.user.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, text.password.c_str());
+  }
+  curl_easy_setopt(curl, CURLOPT_PROXY, text.proxy.c_str());
+  if (!text.proxy.empty()) {
+    curl_easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+    if (exchange.proxy_port > 0) curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(exchange.proxy_port));
+    if (!text.proxy_user.empty()) {
+      curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+      curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, text.proxy_user.c_str());
+      curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, text.proxy_password.c_str());
+    }
+  }
+}
+
+void set_bounds(CURL* curl, const HttpExchange& exchange) {
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(kConnectTimeoutSeconds));
+  const bool own = exchange.read_timeout_seconds > 0;
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                   static_cast<long>(own ? exchange.read_timeout_seconds : kDefaultReadTimeoutSeconds));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, own ? 0L : static_cast<long>(kDefaultTotalTimeoutSeconds));
+}
+
+void set_tls_options(CURL* curl, const HttpExchange& exchange, const Options& text) {
+  if (!exchange.verify_certificates) {
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+    return;
+  }
+  curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+  curl_easy_setopt(curl, CURLOPT_PROXY_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+  if (!text.root_certificates.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, text.root_certificates.c_str());
+}
+
+// Runs the transfer in steps of at most kStepMilliseconds, with the messages running between
+// them. Gives libcurl's result, or nothing when the stop request ended it.
+constexpr int kStepMilliseconds = 20;
+
+bool drive(RunContext& run, CURLM* multi, CURLcode& result) {
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      return true;
+    }
+    if (running == 0) break;
+    run.platform.keep_responsive();
+    if (run.process.stop_requested) return false;
+    curl_multi_poll(multi, nullptr, 0, kStepMilliseconds, nullptr);
+  }
+  int left = 0;
+  result = CURLE_FAILED_INIT;
+  while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    if (message->msg == CURLMSG_DONE) result = message->data.result;
+  }
+  return true;
+}
+
+}  // namespace
+
+HttpOutcome perform_http_exchange(RunContext& run, const HttpExchange& exchange) {
+  HttpOutcome outcome;
+  if (!curl_library_ready()) return outcome;
+  const std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+  if (!curl || !multi) return outcome;
+  const Options text{utf8(exchange.url),        utf8(exchange.user),       utf8(exchange.password),
+                     utf8(exchange.proxy_host), utf8(exchange.proxy_user), utf8(exchange.proxy_password),
+                     encode(exchange.root_certificates, CP_ACP)};
+  char error[CURL_ERROR_SIZE] = "";
+  curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, keep_body);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &outcome);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, keep_header);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &outcome);
+  set_protocol_options(curl.get(), exchange, text);
+  set_bounds(curl.get(), exchange);
+  set_tls_options(curl.get(), exchange, text);
+  std::unique_ptr<curl_mime, MimeDeleter> form;
+  if (exchange.post) {
+    form.reset(build_form(curl.get(), exchange));
+    curl_easy_setopt(curl.get(), CURLOPT_MIMEPOST, form.get());
+  } else {
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L);
+  }
+
+  curl_multi_add_handle(multi.get(), curl.get());
+  CURLcode result = CURLE_OK;
+  const bool finished = drive(run, multi.get(), result);
+  curl_multi_remove_handle(multi.get(), curl.get());
+  if (!finished) {
+    outcome.kind = HttpOutcome::Kind::kStopped;
+    return outcome;
+  }
+  outcome.detail = error[0] ? error : curl_easy_strerror(result);
+  outcome.complete = result == CURLE_OK;
+  if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE) {
+    outcome.kind = HttpOutcome::Kind::kUntrusted;
+  } else {
+    outcome.kind = outcome.status_line.empty() ? HttpOutcome::Kind::kNoAnswer : HttpOutcome::Kind::kAnswered;
+  }
+  return outcome;
+}
+
+}  // namespace dorovev
