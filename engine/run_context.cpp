@@ -11,7 +11,10 @@ RunContext::RunContext(Platform& platform_, ProcessState& process_, ExpressionEv
     : platform(platform_), process(process_), variables(&platform_, evaluator ? evaluator : &expressions_) {}
 
 void RunContext::report_runtime_error(std::u16string_view message, MessageKind kind, MessageButtons buttons) {
-  if (setting_is_on(u"IGNOREERRORS")) return;
+  if (!setting_is_on(u"IGNOREERRORS")) report_line(message, kind, buttons);
+}
+
+void RunContext::report_line(std::u16string_view message, MessageKind kind, MessageButtons buttons) {
   const std::string number = std::to_string(variables.line_number());
   std::u16string text(translate(u"Line"));
   text += u": ";

@@ -100,6 +100,10 @@ class RunContext final : public CommandServices {
   void report_runtime_error(std::u16string_view message, MessageKind kind = MessageKind::kInformation,
                             MessageButtons buttons = MessageButtons::kOkAbort) override;
   void show_message(std::u16string_view text, MessageKind kind) override;
+  // The runtime-error report ("Line: <n> <message>") whatever IGNOREERRORS holds; Abort
+  // stops the macro. report_runtime_error makes it unless errors are ignored.
+  void report_line(std::u16string_view message, MessageKind kind = MessageKind::kInformation,
+                   MessageButtons buttons = MessageButtons::kOkAbort);
   void request_stop() override { process.stop_requested = true; }
   char16_t decimal_separator() override { return platform.decimal_separator(); }
   std::u16string short_date_format() override { return platform.short_date_format(); }

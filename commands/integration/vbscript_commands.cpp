@@ -137,15 +137,7 @@ VbscriptTable* engine_of(RunContext& run) {
 // whatever IGNOREERRORS holds.
 VbscriptTable* engine_or_report(RunContext& run) {
   if (VbscriptTable* table = engine_of(run)) return table;
-  std::u16string text(translate(u"Line"));
-  text += u": ";
-  text += decimal(run.variables.line_number());
-  text += u' ';
-  text += translate(u"VBScript Runtimes Are Not Properly Installed");
-  if (run.platform.show_message_dialog(text, MessageKind::kInformation, MessageButtons::kOkAbort) ==
-      MessageButton::kAbort) {
-    run.stop_macro();
-  }
+  run.report_line(translate(u"VBScript Runtimes Are Not Properly Installed"));
   return nullptr;
 }
 
