@@ -285,6 +285,16 @@ TEST(MessageWindow, StayOnTopPutsItselfOnTopWhenTheProgramLosesActivation) {
     // The runtime must hold the activation before it can lose it; on a slow machine the window may
     // not have taken it by itself yet.
     ASSERT_TRUE(wintest::force_foreground(window));
+    // The foreground changes at once, the runtime's thread takes the activation when it reads its
+    // queue; one that has not taken it yet by the time it is taken away is never told it lost it.
+    const DWORD runtime_thread = ::GetWindowThreadProcessId(window, nullptr);
+    EXPECT_TRUE(wait_until([&] {
+      GUITHREADINFO info{};
+      info.cbSize = sizeof info;
+      return ::GetGUIThreadInfo(runtime_thread, &info) && info.hwndActive == window;
+    }));
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
     // A window of this process takes the activation from the runtime.
     const HWND other = ::CreateWindowExW(0, L"STATIC", L"dorovev message test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10,
                                          10, 200, 100, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
