@@ -1,19 +1,70 @@
-// libcurl's one-time set-up. OpenSSL starts without reading a configuration file: its
-// compiled-in place is a folder of the machine that no program of ours writes, and a file
-// there must not change how the runtime checks servers. Initialising OpenSSL that way before
-// libcurl does makes libcurl's own request to load the configuration a no-op.
+// libcurl's one-time set-up, and the transfer loop of the network commands. OpenSSL starts
+// without reading a configuration file: its compiled-in place is a folder of the machine that
+// no program of ours writes, and a file there must not change how the runtime checks servers.
+// Initialising OpenSSL that way before libcurl does makes libcurl's own request to load the
+// configuration a no-op.
 #include "commands/net/curl_library.h"
 
-#include <curl/curl.h>
 #include <openssl/crypto.h>
 
+#include <memory>
+
+#include "engine/run_context.h"
+
 namespace dorovev {
+namespace {
+
+struct MultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// The longest the GUI thread waits on the network before it looks at its messages again.
+constexpr int kStepMilliseconds = 20;
+
+}  // namespace
 
 bool curl_library_ready() {
   static const bool ready = [] {
     return OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) == 1 && curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
   }();
   return ready;
+}
+
+bool run_curl_transfer(RunContext& run, CURL* curl, CURLcode& result) {
+  result = CURLE_FAILED_INIT;
+  const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return true;
+  bool finished = true;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+        if (message->msg == CURLMSG_DONE) result = message->data.result;
+      }
+      break;
+    }
+    run.platform.keep_responsive();
+    if (run.process.stop_requested) {
+      finished = false;
+      break;
+    }
+    curl_multi_poll(multi.get(), nullptr, 0, kStepMilliseconds, nullptr);
+  }
+  curl_multi_remove_handle(multi.get(), curl);
+  return finished;
+}
+
+void set_certificate_checks(CURL* curl, bool verify, const std::string& root_certificates) {
+  if (!verify) {
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+    return;
+  }
+  curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+  curl_easy_setopt(curl, CURLOPT_PROXY_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+  if (!root_certificates.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, root_certificates.c_str());
 }
 
 }  // namespace dorovev

@@ -1,10 +1,30 @@
-// libcurl's one-time set-up, shared by every network command that uses it.
+// libcurl's one-time set-up, and what every network command that uses libcurl shares: a
+// transfer run on the GUI thread with the window messages kept running, and the checks of a
+// server's certificate.
 #pragma once
 
+// curl.h brings winsock2.h, which must come before windows.h.
+#include <curl/curl.h>
+
+#include <string>
+
 namespace dorovev {
+
+class RunContext;
 
 // Starts libcurl (and OpenSSL under it) once, on first use; false when that failed. Every
 // caller of libcurl goes through here first, so that OpenSSL never reads a configuration file.
 bool curl_library_ready();
+
+// Performs what `curl` is set up for, in steps of a few milliseconds with the window messages
+// running between them, so the stop key, the tray icon and the windows stay alive. Gives
+// false when the stop request ended the transfer; otherwise true with libcurl's result. The
+// handle keeps its connection afterwards, so the next transfer on it goes on in the same
+// session.
+bool run_curl_transfer(RunContext& run, CURL* curl, CURLcode& result);
+
+// Certificates are verified unless `verify` is false: against the Windows root store, and the
+// PEM file `root_certificates` (in the ANSI code page, as OpenSSL opens it) when not empty.
+void set_certificate_checks(CURL* curl, bool verify, const std::string& root_certificates);
 
 }  // namespace dorovev

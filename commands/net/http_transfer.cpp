@@ -40,9 +40,6 @@ std::string utf8(std::u16string_view text) { return encode(text, CP_UTF8); }
 struct EasyDeleter {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
-struct MultiDeleter {
-  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
 struct MimeDeleter {
   void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
@@ -151,40 +148,6 @@ void set_bounds(CURL* curl, const HttpExchange& exchange) {
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, own ? 0L : static_cast<long>(kDefaultTotalTimeoutSeconds));
 }
 
-void set_tls_options(CURL* curl, const HttpExchange& exchange, const Options& text) {
-  if (!exchange.verify_certificates) {
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-    return;
-  }
-  curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-  curl_easy_setopt(curl, CURLOPT_PROXY_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-  if (!text.root_certificates.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, text.root_certificates.c_str());
-}
-
-// Runs the transfer in steps of at most kStepMilliseconds, with the messages running between
-// them. Gives libcurl's result, or nothing when the stop request ended it.
-constexpr int kStepMilliseconds = 20;
-
-bool drive(RunContext& run, CURLM* multi, CURLcode& result) {
-  for (;;) {
-    int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) {
-      result = CURLE_FAILED_INIT;
-      return true;
-    }
-    if (running == 0) break;
-    run.platform.keep_responsive();
-    if (run.process.stop_requested) return false;
-    curl_multi_poll(multi, nullptr, 0, kStepMilliseconds, nullptr);
-  }
-  int left = 0;
-  result = CURLE_FAILED_INIT;
-  while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-    if (message->msg == CURLMSG_DONE) result = message->data.result;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -192,8 +155,7 @@ HttpOutcome perform_http_exchange(RunContext& run, const HttpExchange& exchange)
   HttpOutcome outcome;
   if (!curl_library_ready()) return outcome;
   const std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
-  const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-  if (!curl || !multi) return outcome;
+  if (!curl) return outcome;
   const Options text{utf8(exchange.url),        utf8(exchange.user),       utf8(exchange.password),
                      utf8(exchange.proxy_host), utf8(exchange.proxy_user), utf8(exchange.proxy_password),
                      encode(exchange.root_certificates, CP_ACP)};
@@ -205,7 +167,7 @@ HttpOutcome perform_http_exchange(RunContext& run, const HttpExchange& exchange)
   curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &outcome);
   set_protocol_options(curl.get(), exchange, text);
   set_bounds(curl.get(), exchange);
-  set_tls_options(curl.get(), exchange, text);
+  set_certificate_checks(curl.get(), exchange.verify_certificates, text.root_certificates);
   std::unique_ptr<curl_mime, MimeDeleter> form;
   if (exchange.post) {
     form.reset(build_form(curl.get(), exchange));
@@ -214,11 +176,8 @@ HttpOutcome perform_http_exchange(RunContext& run, const HttpExchange& exchange)
     curl_easy_setopt(curl.get(), CURLOPT_HTTPGET, 1L);
   }
 
-  curl_multi_add_handle(multi.get(), curl.get());
   CURLcode result = CURLE_OK;
-  const bool finished = drive(run, multi.get(), result);
-  curl_multi_remove_handle(multi.get(), curl.get());
-  if (!finished) {
+  if (!run_curl_transfer(run, curl.get(), result)) {
     outcome.kind = HttpOutcome::Kind::kStopped;
     return outcome;
   }
