@@ -15,10 +15,15 @@ void release_telnet_sessions(RunContext& run);
 // HTTPRequest>.
 void register_http_commands(CommandTable& table);
 
+// FTPGetFile>, FTPPutFile>, FTPGetDirList>, FTPDelFile>, FTPRemoveDir>, FTPMakeDir> and
+// FTPRenameFile>.
+void register_ftp_commands(CommandTable& table);
+
 // Every network command.
 inline void register_net_commands(CommandTable& table) {
   register_telnet_commands(table);
   register_http_commands(table);
+  register_ftp_commands(table);
 }
 
 }  // namespace dorovev

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Runs the FTP command tests against FTP servers of their own on 127.0.0.1 (pyftpdlib).
+
+    ftp_test_servers.py TEST_COMMAND...
+
+Starts three servers on one home folder, each with the user "ann" and the password "s3cret":
+plain FTP, FTP with explicit TLS required on both channels (AUTH TLS, PROT P), and implicit
+TLS (the handshake comes first). Their certificate is made here with `openssl req` for
+127.0.0.1. TEST_COMMAND runs with five more arguments: the three ports, a port nothing listens
+on, and the work folder, which holds the home folder "home", the certificate "cert.pem" and
+"commands.log", where the servers write every command they receive, one a line (the password
+left out). Everything is stopped afterwards; the test itself is bounded.
+"""
+import logging
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+
+# The servers are Debian's packages: a Python of its own (pyenv, a venv) does not see them, so
+# the script runs again under the system's.
+SYSTEM_PYTHON = "/usr/bin/python3"
+try:
+    import pyftpdlib.handlers  # noqa: F401
+except ImportError:
+    if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.path.exists(SYSTEM_PYTHON):
+        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
+    raise
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
+from pyftpdlib.servers import FTPServer
+
+TEST_SECONDS = 240
+
+
+def logging_handler(base, log_path):
+    class Handler(base):
+        timeout = 60
+
+        def pre_process_command(self, line, cmd, arg):
+            with open(log_path, "a") as log:
+                log.write(("PASS ***" if cmd == "PASS" else line) + "\n")
+            return base.pre_process_command(self, line, cmd, arg)
+
+    return Handler
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    logging.basicConfig(level=logging.ERROR)
+    folder = tempfile.mkdtemp(prefix="dorovev-ftp-")
+    stop = threading.Event()
+    thread = None
+    try:
+        home = os.path.join(folder, "home")
+        os.mkdir(home)
+        log_path = os.path.join(folder, "commands.log")
+        open(log_path, "w").close()
+        certificate = os.path.join(folder, "cert.pem")
+        key = os.path.join(folder, "key.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                        "-out", certificate, "-days", "2", "-subj", "/CN=127.0.0.1",
+                        "-addext", "subjectAltName=IP:127.0.0.1"],
+                       check=True, capture_output=True, timeout=60)
+        authorizer = DummyAuthorizer()
+        authorizer.add_user("ann", "s3cret", home, perm="elradfmwMT")
+
+        plain = logging_handler(FTPHandler, log_path)
+        plain.authorizer = authorizer
+
+        explicit = logging_handler(TLS_FTPHandler, log_path)
+        explicit.authorizer = authorizer
+        explicit.certfile = certificate
+        explicit.keyfile = key
+        explicit.tls_control_required = True
+        explicit.tls_data_required = True
+
+        class Implicit(logging_handler(TLS_FTPHandler, log_path)):
+            # The handshake before the greeting; the greeting then goes over TLS.
+            def handle(self):
+                self.secure_connection(self.ssl_context)
+
+            def handle_ssl_established(self):
+                TLS_FTPHandler.handle_ssl_established(self)
+                FTPHandler.handle(self)
+
+        Implicit.authorizer = authorizer
+        Implicit.certfile = certificate
+        Implicit.keyfile = key
+        Implicit.tls_data_required = True
+
+        servers = [FTPServer(("127.0.0.1", 0), handler) for handler in (plain, explicit, Implicit)]
+
+        def serve():
+            while not stop.is_set():
+                servers[0].ioloop.loop(timeout=0.2, blocking=False)
+            for server in servers:
+                server.close_all()
+
+        thread = threading.Thread(target=serve, daemon=True)
+        thread.start()
+
+        command = sys.argv[1:] + [str(server.address[1]) for server in servers] + [str(free_port()), folder]
+        try:
+            return subprocess.run(command, timeout=TEST_SECONDS).returncode
+        except subprocess.TimeoutExpired:
+            print("the test did not finish within %d seconds" % TEST_SECONDS, file=sys.stderr)
+            return 1
+    finally:
+        stop.set()
+        if thread is not None:
+            thread.join(timeout=10)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
