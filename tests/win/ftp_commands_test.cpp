@@ -181,7 +181,7 @@ TEST_F(FtpCommandsTest, DirListGivesNamesOrTheServersLines) {
   const std::string lines = wintest::read_file(list);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3) << lines;
   EXPECT_NE(lines.find("gamma.log\r\n"), std::string::npos) << lines;
-  EXPECT_NE(lines.find("ann"), std::string::npos) << lines;  // the owner column: full lines
+  EXPECT_EQ(lines.rfind("-rw", 0), 0u) << lines;  // the permissions column: full lines
 }
 
 TEST_F(FtpCommandsTest, FileAndFolderCommands) {
@@ -253,31 +253,38 @@ TEST_F(FtpCommandsTest, PassiveAndActiveDataConnections) {
   }
 }
 
+// Over the control connection alone: the folder commands use no data connection.
 TEST_F(FtpCommandsTest, TlsExplicitAndImplicitWithCertificateChecks) {
-  wintest::write_file(remote(L"secret.bin"), all_bytes());
-  const std::wstring target = local_folder(L"dorovev-ftp-tls");
-  const auto fetch = [&](const std::u16string& port) {
-    ::DeleteFileW((target + L"secret.bin").c_str());
-    line(u"FGF"_code, login(from_wide(target) + u",,secret.bin,I", u"s3cret", port));
-    return exists(target + L"secret.bin") && wintest::read_file(target + L"secret.bin") == all_bytes();
+  const auto make = [&](const std::u16string& port, const std::wstring& name) {
+    line(u"FMD"_code, login(from_wide(name), u"s3cret", port));
+    const bool made = exists(remote(name));
+    ::RemoveDirectoryW(remote(name).c_str());
+    return made;
   };
-  // Plain FTP to a server that wants TLS: refused.
-  EXPECT_FALSE(fetch(explicit_port));
+  // Plain FTP to a server that wants TLS: refused before the login.
+  EXPECT_FALSE(make(explicit_port, L"tls-a"));
   EXPECT_EQ(result().rfind(u"550-", 0), 0u) << wintest::narrow(wide(result()));
 
   set(u"FTP_USETLS", u"2");
-  EXPECT_FALSE(fetch(explicit_port));
+  EXPECT_FALSE(make(explicit_port, L"tls-b"));
   EXPECT_EQ(result().rfind(u"Error. Certificate not verified (SSL_VERIFY=0 turns the check off): ", 0), 0u)
       << wintest::narrow(wide(result()));
   set(u"SSL_ROOT_CERT", from_wide(certificate_file));
-  EXPECT_TRUE(fetch(explicit_port)) << wintest::narrow(wide(result()));
+  EXPECT_TRUE(make(explicit_port, L"tls-c")) << wintest::narrow(wide(result()));
   set(u"FTP_USETLS", u"3");
-  EXPECT_TRUE(fetch(explicit_port)) << wintest::narrow(wide(result()));
+  EXPECT_TRUE(make(explicit_port, L"tls-d")) << wintest::narrow(wide(result()));
+  // Offered TLS on a plain server: plain FTP after all.
+  EXPECT_TRUE(make(plain_port, L"tls-e")) << wintest::narrow(wide(result()));
+  // Required TLS on a plain server: no login.
+  set(u"FTP_USETLS", u"2");
+  EXPECT_FALSE(make(plain_port, L"tls-f"));
   set(u"FTP_USETLS", u"1");
-  EXPECT_TRUE(fetch(implicit_port)) << wintest::narrow(wide(result()));
+  EXPECT_TRUE(make(implicit_port, L"tls-g")) << wintest::narrow(wide(result()));
   set(u"SSL_ROOT_CERT", u"");
+  EXPECT_FALSE(make(implicit_port, L"tls-h"));
   set(u"SSL_VERIFY", u"0");
-  EXPECT_TRUE(fetch(implicit_port)) << wintest::narrow(wide(result()));
+  EXPECT_TRUE(make(implicit_port, L"tls-i")) << wintest::narrow(wide(result()));
+  EXPECT_EQ(result(), u"Success");
 }
 
 // The window of the test's own process whose caption is "FTP Status", or null.

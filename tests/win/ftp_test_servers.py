@@ -32,6 +32,7 @@ except ImportError:
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
+from OpenSSL import SSL
 from pyftpdlib.servers import FTPServer
 
 TEST_SECONDS = 240
@@ -96,6 +97,13 @@ def main():
                 TLS_FTPHandler.handle_ssl_established(self)
                 FTPHandler.handle(self)
 
+        # pyftpdlib's TLS data connections close at once under TLS 1.3, so the servers stop at 1.2.
+        context = SSL.Context(SSL.TLS_SERVER_METHOD)
+        context.set_max_proto_version(SSL.TLS1_2_VERSION)
+        context.use_certificate_chain_file(certificate)
+        context.use_privatekey_file(key)
+        explicit.ssl_context = context
+        Implicit.ssl_context = context
         Implicit.authorizer = authorizer
         Implicit.certfile = certificate
         Implicit.keyfile = key
