@@ -253,37 +253,44 @@ TEST_F(FtpCommandsTest, PassiveAndActiveDataConnections) {
   }
 }
 
-// Over the control connection alone: the folder commands use no data connection.
 TEST_F(FtpCommandsTest, TlsExplicitAndImplicitWithCertificateChecks) {
-  const auto make = [&](const std::u16string& port, const std::wstring& name) {
-    line(u"FMD"_code, login(from_wide(name), u"s3cret", port));
-    const bool made = exists(remote(name));
-    ::RemoveDirectoryW(remote(name).c_str());
-    return made;
+  wintest::write_file(remote(L"secret.bin"), all_bytes());
+  const std::wstring target = local_folder(L"dorovev-ftp-tls");
+  // A listing, a download and an upload, all on protected passive data connections (the test
+  // server cannot do TLS on active ones).
+  const auto round_trip = [&](const std::u16string& port, const std::wstring& uploaded) {
+    ::DeleteFileW((target + L"secret.bin").c_str());
+    line(u"FGF"_code, login(from_wide(target) + u",,secret.bin,I", u"s3cret", port));
+    if (!exists(target + L"secret.bin") || wintest::read_file(target + L"secret.bin") != all_bytes()) return false;
+    line(u"FPF"_code, login(from_wide(target) + u"secret.bin,," + from_wide(uploaded) + u",I", u"s3cret", port));
+    return exists(remote(uploaded)) && wintest::read_file(remote(uploaded)) == all_bytes();
   };
   // Plain FTP to a server that wants TLS: refused before the login.
-  EXPECT_FALSE(make(explicit_port, L"tls-a"));
+  EXPECT_FALSE(round_trip(explicit_port, L"tls-a.bin"));
   EXPECT_EQ(result().rfind(u"550-", 0), 0u) << wintest::narrow(wide(result()));
 
   set(u"FTP_USETLS", u"2");
-  EXPECT_FALSE(make(explicit_port, L"tls-b"));
+  EXPECT_FALSE(round_trip(explicit_port, L"tls-b.bin"));
   EXPECT_EQ(result().rfind(u"Error. Certificate not verified (SSL_VERIFY=0 turns the check off): ", 0), 0u)
       << wintest::narrow(wide(result()));
   set(u"SSL_ROOT_CERT", from_wide(certificate_file));
-  EXPECT_TRUE(make(explicit_port, L"tls-c")) << wintest::narrow(wide(result()));
+  EXPECT_TRUE(round_trip(explicit_port, L"tls-c.bin")) << wintest::narrow(wide(result()));
   set(u"FTP_USETLS", u"3");
-  EXPECT_TRUE(make(explicit_port, L"tls-d")) << wintest::narrow(wide(result()));
-  // Offered TLS on a plain server: plain FTP after all.
-  EXPECT_TRUE(make(plain_port, L"tls-e")) << wintest::narrow(wide(result()));
-  // Required TLS on a plain server: no login.
+  EXPECT_TRUE(round_trip(explicit_port, L"tls-e.bin")) << wintest::narrow(wide(result()));
+  // TLS when offered, on a plain server: plain FTP after all; required: no login.
+  EXPECT_TRUE(round_trip(plain_port, L"tls-f.bin")) << wintest::narrow(wide(result()));
   set(u"FTP_USETLS", u"2");
-  EXPECT_FALSE(make(plain_port, L"tls-f"));
+  line(u"FMD"_code, login(u"tls-g", u"s3cret", plain_port));
+  EXPECT_NE(result(), u"Success");
+  EXPECT_FALSE(exists(remote(L"tls-g")));
+
   set(u"FTP_USETLS", u"1");
-  EXPECT_TRUE(make(implicit_port, L"tls-g")) << wintest::narrow(wide(result()));
+  EXPECT_TRUE(round_trip(implicit_port, L"tls-h.bin")) << wintest::narrow(wide(result()));
   set(u"SSL_ROOT_CERT", u"");
-  EXPECT_FALSE(make(implicit_port, L"tls-h"));
+  EXPECT_FALSE(round_trip(implicit_port, L"tls-i.bin"));
+  EXPECT_EQ(result().rfind(u"Error. Certificate not verified", 0), 0u) << wintest::narrow(wide(result()));
   set(u"SSL_VERIFY", u"0");
-  EXPECT_TRUE(make(implicit_port, L"tls-i")) << wintest::narrow(wide(result()));
+  EXPECT_TRUE(round_trip(implicit_port, L"tls-j.bin")) << wintest::narrow(wide(result()));
   EXPECT_EQ(result(), u"Success");
 }
 

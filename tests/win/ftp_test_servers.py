@@ -31,8 +31,7 @@ except ImportError:
     raise
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
-from OpenSSL import SSL
+from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 TEST_SECONDS = 240
@@ -48,6 +47,14 @@ def logging_handler(base, log_path):
             return base.pre_process_command(self, line, cmd, arg)
 
     return Handler
+
+
+class EarlyHandshakeDTP(TLS_DTPHandler):
+    """A TLS data connection whose client starts the handshake as soon as it connects, before
+    the transfer command: pyftpdlib would take those bytes for a closed connection."""
+
+    def readable(self):
+        return self._ssl_accepting or TLS_DTPHandler.readable(self)
 
 
 def free_port():
@@ -97,13 +104,8 @@ def main():
                 TLS_FTPHandler.handle_ssl_established(self)
                 FTPHandler.handle(self)
 
-        # pyftpdlib's TLS data connections close at once under TLS 1.3, so the servers stop at 1.2.
-        context = SSL.Context(SSL.TLS_SERVER_METHOD)
-        context.set_max_proto_version(SSL.TLS1_2_VERSION)
-        context.use_certificate_chain_file(certificate)
-        context.use_privatekey_file(key)
-        explicit.ssl_context = context
-        Implicit.ssl_context = context
+        explicit.dtp_handler = EarlyHandshakeDTP
+        Implicit.dtp_handler = EarlyHandshakeDTP
         Implicit.authorizer = authorizer
         Implicit.certfile = certificate
         Implicit.keyfile = key
