@@ -3,7 +3,7 @@
 // home folder is reached through Wine's view of the Linux file system, so the test lays out
 // the remote files and checks what arrived there byte for byte.
 //
-// Usage: ftp_commands_test PLAIN_PORT EXPLICIT_PORT IMPLICIT_PORT CLOSED_PORT WORK_FOLDER
+// Usage: ftp_commands_test PLAIN_PORT EXPLICIT_PORT IMPLICIT_PORT SLOW_PORT CLOSED_PORT WORK_FOLDER
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -25,7 +25,7 @@ using namespace codes;
 using win32::from_wide;
 using win32::wide;
 
-std::u16string plain_port, explicit_port, implicit_port, closed_port;
+std::u16string plain_port, explicit_port, implicit_port, slow_port, closed_port;
 std::wstring home, command_log, certificate_file;
 
 std::string all_bytes() {
@@ -295,20 +295,18 @@ TEST_F(FtpCommandsTest, TlsExplicitAndImplicitWithCertificateChecks) {
 }
 
 // The window of the test's own process whose caption is "FTP Status", or null.
+BOOL CALLBACK find_status(HWND window, LPARAM target) {
+  wchar_t caption[32] = L"";
+  ::GetWindowTextW(window, caption, 32);
+  if (std::wstring(caption) == L"FTP Status" && ::IsWindowVisible(window)) {
+    *reinterpret_cast<HWND*>(target) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
 HWND status_window() {
   HWND found = nullptr;
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND window, LPARAM target) {
-        wchar_t caption[32] = L"";
-        ::GetWindowTextW(window, caption, 32);
-        if (std::wstring(caption) == L"FTP Status" && ::IsWindowVisible(window)) {
-          *reinterpret_cast<HWND*>(target) = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  ::EnumThreadWindows(::GetCurrentThreadId(), find_status, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
@@ -350,13 +348,36 @@ TEST_F(FtpCommandsTest, TheStatusWindowIsShownInTheCornerAndClosedAfter) {
   ::KillTimer(nullptr, timer);
 }
 
+// The stop request comes from a timer, which only fires when the command lets messages run.
+ProcessState* stopping = nullptr;
+void CALLBACK request_stop(HWND, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(nullptr, timer);
+  if (stopping) stopping->stop_requested = true;
+}
+
+TEST_F(FtpCommandsTest, TheStopRequestEndsATransferAndTheCommand) {
+  // A minute's worth at the slow server's pace.
+  wintest::write_file(remote(L"slow.bin"), std::string(1 << 20, 's'));
+  const std::wstring target = local_folder(L"dorovev-ftp-stop");
+  stopping = &process_;
+  ASSERT_NE(::SetTimer(nullptr, 0, 300, request_stop), 0u);
+  line(u"FGF"_code, login(from_wide(target) + u",,slow.bin,I", u"s3cret", slow_port));
+  EXPECT_TRUE(process_.stop_requested);
+  stopping = nullptr;
+  EXPECT_EQ(result(), u"<before>");
+  EXPECT_EQ(count(), u"<before>");
+  // What had arrived is no file.
+  EXPECT_FALSE(exists(target + L"slow.bin"));
+}
+
 }  // namespace
 }  // namespace dorovev
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (argc < 6) {
-    std::fprintf(stderr, "usage: ftp_commands_test PLAIN_PORT EXPLICIT_PORT IMPLICIT_PORT CLOSED_PORT WORK_FOLDER\n");
+  if (argc < 7) {
+    std::fprintf(stderr,
+                 "usage: ftp_commands_test PLAIN_PORT EXPLICIT_PORT IMPLICIT_PORT SLOW_PORT CLOSED_PORT WORK_FOLDER\n");
     return 2;
   }
   const auto text = [](const char* argument) {
@@ -365,8 +386,9 @@ int main(int argc, char** argv) {
   dorovev::plain_port = text(argv[1]);
   dorovev::explicit_port = text(argv[2]);
   dorovev::implicit_port = text(argv[3]);
-  dorovev::closed_port = text(argv[4]);
-  const std::string folder(argv[5]);
+  dorovev::slow_port = text(argv[4]);
+  dorovev::closed_port = text(argv[5]);
+  const std::string folder(argv[6]);
   const std::wstring work = dorovev::wintest::windows_path(std::wstring(folder.begin(), folder.end()));
   dorovev::home = work + L"\\home";
   dorovev::command_log = work + L"\\commands.log";

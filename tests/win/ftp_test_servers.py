@@ -3,10 +3,10 @@
 
     ftp_test_servers.py TEST_COMMAND...
 
-Starts three servers on one home folder, each with the user "ann" and the password "s3cret":
-plain FTP, FTP with explicit TLS required on both channels (AUTH TLS, PROT P), and implicit
-TLS (the handshake comes first). Their certificate is made here with `openssl req` for
-127.0.0.1. TEST_COMMAND runs with five more arguments: the three ports, a port nothing listens
+Starts four servers on one home folder, each with the user "ann" and the password "s3cret":
+plain FTP, FTP with explicit TLS required on both channels (AUTH TLS, PROT P), implicit TLS
+(the handshake comes first), and plain FTP that sends files at 16 KiB a second. Their certificate is made here with `openssl req` for
+127.0.0.1. TEST_COMMAND runs with six more arguments: the four ports, a port nothing listens
 on, and the work folder, which holds the home folder "home", the certificate "cert.pem" and
 "commands.log", where the servers write every command they receive, one a line (the password
 left out). Everything is stopped afterwards; the test itself is bounded.
@@ -31,7 +31,7 @@ except ImportError:
     raise
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 TEST_SECONDS = 240
@@ -111,7 +111,14 @@ def main():
         Implicit.keyfile = key
         Implicit.tls_data_required = True
 
-        servers = [FTPServer(("127.0.0.1", 0), handler) for handler in (plain, explicit, Implicit)]
+        class Slow(ThrottledDTPHandler):
+            write_limit = 16384
+
+        slow = logging_handler(FTPHandler, log_path)
+        slow.authorizer = authorizer
+        slow.dtp_handler = Slow
+
+        servers = [FTPServer(("127.0.0.1", 0), handler) for handler in (plain, explicit, Implicit, slow)]
 
         def serve():
             while not stop.is_set():
