@@ -121,13 +121,28 @@ bool save_file(const std::u16string& path, const std::string& bytes) {
   return true;
 }
 
+// A remote name or pattern that holds a folder ("sub/*.txt") lists that folder, in the folder
+// field's one; no name or pattern at all lists everything.
+struct RemoteSpec {
+  std::string folder;
+  std::u16string pattern;
+};
+RemoteSpec remote_spec(const Text& folder, const Text& pattern) {
+  const std::u16string_view text = pattern.view();
+  const std::size_t slash = text.find_last_of(u'/');
+  if (slash == std::u16string_view::npos) return {utf8(folder.view()), text.empty() ? u"*" : std::u16string(text)};
+  const std::u16string_view name = text.substr(slash + 1);
+  return {ftp_remote_path(utf8(folder.view()), utf8(text.substr(0, slash + 1))),
+          name.empty() ? u"*" : std::u16string(name)};
+}
+
 // FTPGetFile>host,user,password,port,local,remote folder,remote file,mode
 void get_file_command(RunContext& run, std::u16string_view parameters) {
   const std::vector<Text> fields = read_ftp_fields(run.variables, parameters, 8);
   FtpSession session(run, connection_of(run, fields, false));
-  const std::string folder = utf8(fields[5].view());
+  const auto [folder, pattern] = remote_spec(fields[5], fields[6]);
   std::vector<FtpEntry> entries;
-  const Outcome listed = session.list_matching(folder, fields[6].empty() ? u"*" : fields[6].view(), entries);
+  const Outcome listed = session.list_matching(folder, pattern, entries);
   if (listed != Outcome::kDone) {
     note(run, session, listed);
     return;
@@ -177,14 +192,15 @@ void put_file_command(RunContext& run, std::u16string_view parameters) {
 void get_dir_list_command(RunContext& run, std::u16string_view parameters) {
   const std::vector<Text> fields = read_ftp_fields(run.variables, parameters, 8);
   FtpSession session(run, connection_of(run, fields, false));
-  const std::string folder = utf8(fields[5].view());
   std::string listing;
   Outcome outcome = Outcome::kDone;
   if (fields[7].view() == u"D" || fields[7].view() == u"d") {
-    outcome = session.list_lines(folder, utf8(fields[6].view()), listing);
+    // The server reads the file spec itself.
+    outcome = session.list_lines(utf8(fields[5].view()), utf8(fields[6].view()), listing);
   } else {
+    const auto [folder, pattern] = remote_spec(fields[5], fields[6]);
     std::vector<FtpEntry> entries;
-    outcome = session.list_matching(folder, fields[6].empty() ? u"*" : fields[6].view(), entries);
+    outcome = session.list_matching(folder, pattern, entries);
     for (const FtpEntry& entry : entries) listing += entry.name + "\r\n";
   }
   if (outcome == Outcome::kDone && !save_file(fields[4].str(), listing)) outcome = Outcome::kFailed;

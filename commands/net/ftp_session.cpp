@@ -25,8 +25,6 @@ namespace dorovev {
 namespace {
 
 constexpr std::u16string_view kUntrusted = u"Error. Certificate not verified (SSL_VERIFY=0 turns the check off): ";
-// How long the goodbye to the server may take at the end.
-constexpr long kQuitSeconds = 5;
 
 // Text in a code page: UTF-8 for what goes on the wire, the ANSI code page for the file names
 // OpenSSL opens through the C library.
@@ -247,8 +245,8 @@ FtpSession::FtpSession(RunContext& run, const FtpConnection& connection)
 }
 
 FtpSession::~FtpSession() {
-  // The connection says goodbye when the share lets it go; the server gets a short while for it.
-  if (state_->curl) curl_easy_setopt(state_->curl.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT, kQuitSeconds);
+  // The connection says goodbye (QUIT) when the share lets it go, waiting for the answer no
+  // longer than the session waits for any answer.
   state_->curl.reset();
   state_->share.reset();
   close_transfer_status();

@@ -101,6 +101,11 @@ TEST_F(FtpCommandsTest, GetFileFetchesEveryMatchIntoAFolderByteForByte) {
   line(u"FGF"_code, login(from_wide(single) + u",/get,[o]n?.dat,i"));
   EXPECT_EQ(count(), u"1");
   EXPECT_EQ(wintest::read_file(single), all_bytes());
+  // A folder in the remote name is listed like the folder field.
+  ::DeleteFileW(single.c_str());
+  line(u"FGF"_code, login(from_wide(single) + u",,get/one.dat,I"));
+  EXPECT_EQ(count(), u"1");
+  EXPECT_EQ(wintest::read_file(single), all_bytes());
 }
 
 TEST_F(FtpCommandsTest, AsciiModeGivesWindowsLineEndsAndBinaryTheBytes) {
@@ -175,6 +180,8 @@ TEST_F(FtpCommandsTest, DirListGivesNamesOrTheServersLines) {
   std::string names = wintest::read_file(list);
   // The server's order is its own; both names, one a line.
   EXPECT_TRUE(names == "alpha.txt\r\nbeta.txt\r\n" || names == "beta.txt\r\nalpha.txt\r\n") << names;
+  line(u"FGD"_code, login(from_wide(list) + u",,list/g*,"));
+  EXPECT_EQ(wintest::read_file(list), "gamma.log\r\n");
 
   line(u"FGD"_code, login(from_wide(list) + u",list,,d"));
   EXPECT_EQ(result(), u"Success");
