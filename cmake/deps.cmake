@@ -42,3 +42,6 @@ set_property(TARGET dorovev::openssl_crypto APPEND PROPERTY
 set_property(TARGET dorovev::openssl_ssl APPEND PROPERTY INTERFACE_LINK_LIBRARIES dorovev::openssl_crypto)
 set_property(TARGET dorovev::curl APPEND PROPERTY INTERFACE_LINK_LIBRARIES dorovev::openssl_ssl ws2_32 crypt32 bcrypt)
 set_property(TARGET dorovev::curl APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
+
+# mimetic, the MIME parser that splits retrieved mail into its parts.
+dorovev_import_dependency(mimetic mimetic libmimetic.a)
