@@ -15,10 +15,14 @@ void release_telnet_sessions(RunContext& run);
 // HTTPRequest>.
 void register_http_commands(CommandTable& table);
 
+// SMTPSendMail> and RetrievePOP3>.
+void register_mail_commands(CommandTable& table);
+
 // Every network command.
 inline void register_net_commands(CommandTable& table) {
   register_telnet_commands(table);
   register_http_commands(table);
+  register_mail_commands(table);
 }
 
 }  // namespace dorovev
