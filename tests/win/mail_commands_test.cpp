@@ -122,7 +122,9 @@ const std::string kSecond = "From: two@x.test\r\nSubject: second\r\n\r\nThe seco
 TEST_F(MailCommandsTest, EveryRecipientCopyAndBlindCopyReachesTheServerAndOnlyTheBlindOnesStayHidden) {
   set(u"SMTP_CCLIST", u"c1@x.test;c2@x.test");
   set(u"SMTP_BCCLIST", u"d1@x.test,d2@x.test");
-  const Received mail = send(u"a@x.test;b@x.test,e@x.test,127.0.0.1,s@x.test,Sam,Hello,Body text,");
+  // The first field is resolved on its own, so a variable can bring commas into it.
+  set(u"to", u"a@x.test;b@x.test,e@x.test");
+  const Received mail = send(u"%to%,127.0.0.1,s@x.test,Sam,Hello,Body text,");
   EXPECT_EQ(mail.envelope,
             "from s@x.test\nto a@x.test\nto b@x.test\nto e@x.test\nto c1@x.test\nto c2@x.test\nto d1@x.test\n"
             "to d2@x.test\n");

@@ -28,8 +28,15 @@ import sys
 import tempfile
 import threading
 
-from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
+try:
+    from aiosmtpd.controller import Controller
+    from aiosmtpd.smtp import AuthResult, LoginPassword
+except ImportError:
+    # aiosmtpd is a Debian package (scripts/bootstrap): a python3 of its own (a virtual
+    # environment, pyenv) first on the PATH does not see it, the system's does.
+    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+    raise
 
 TEST_SECONDS = 240
 SESSION_SECONDS = 60
@@ -57,7 +64,7 @@ class Keeper:
 
 def authenticate(server, session, envelope, mechanism, auth_data):
     good = isinstance(auth_data, LoginPassword) and auth_data.login == b"ann" and auth_data.password == b"s3cret"
-    return AuthResult(success=good)
+    return AuthResult(success=good, handled=False, auth_data=auth_data if good else None)
 
 
 class Pop3Handler(socketserver.StreamRequestHandler):
