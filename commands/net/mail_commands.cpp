@@ -114,7 +114,10 @@ void send_mail_command(RunContext& run, std::u16string_view parameters) {
   const SendMailFields fields = read_send_mail_fields(run.variables, parameters);
   const SmtpMessage message = describe_message(run, fields);
   const bool status = run.setting(u"SENDMAIL_STATUS").view() != u"0";
-  if (status) show_transfer_status(run, u"Sendmail Status");
+  if (status) {
+    show_transfer_status(run, u"Sendmail Status");
+    set_transfer_status(run, u"Connecting to " + trimmed(fields.server.view()) + u".");
+  }
   const SmtpOutcome outcome = send_smtp_message(run, message);
   if (status) close_transfer_status();
   switch (outcome.kind) {

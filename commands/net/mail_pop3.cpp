@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <new>
 
 #include "commands/net/curl_library.h"
 #include "commands/net/transfer_status.h"
@@ -16,9 +17,14 @@
 namespace dorovev {
 namespace {
 
+// A message too large for memory ends its transfer instead of throwing through libcurl.
 std::size_t keep_data(char* data, std::size_t size, std::size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  try {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
 
 // The work event: the count of bytes received so far, digits only, whenever it changed.
@@ -30,9 +36,22 @@ int show_progress(void* data, curl_off_t, curl_off_t received, curl_off_t, curl_
   auto& progress = *static_cast<Progress*>(data);
   if (received != progress.shown && received > 0) {
     progress.shown = received;
-    set_transfer_status(*progress.run, win32::from_wide(std::to_wstring(received)));
+    try {
+      set_transfer_status(*progress.run, win32::from_wide(std::to_wstring(received)));
+    } catch (const std::bad_alloc&) {
+    }
   }
   return 0;
+}
+
+// The user and password go into command lines ("USER ...", "PASS ..."): a line break in them
+// would end that command and start another, so no control character passes.
+std::string without_controls(const std::string& text) {
+  std::string kept;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) kept += c;
+  }
+  return kept;
 }
 
 }  // namespace
@@ -59,8 +78,8 @@ Pop3Session::Pop3Session(RunContext& run, const Pop3Account& account) : run_(run
   replies_.watch(curl);
   base_url_ = "pop3://" + account.host + ":" + std::to_string(account.port) + "/";
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "pop3");
-  curl_easy_setopt(curl, CURLOPT_USERNAME, account.user.c_str());
-  curl_easy_setopt(curl, CURLOPT_PASSWORD, account.password.c_str());
+  curl_easy_setopt(curl, CURLOPT_USERNAME, without_controls(account.user).c_str());
+  curl_easy_setopt(curl, CURLOPT_PASSWORD, without_controls(account.password).c_str());
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, account.connect_timeout_ms);
   curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, kPop3ReplySeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -2,12 +2,16 @@
 #include "commands/net/mail_replies.h"
 
 #include <cctype>
+#include <new>
 
 namespace dorovev {
 namespace {
 
 int keep_reply(CURL*, curl_infotype type, char* data, std::size_t size, void* replies) {
-  if (type == CURLINFO_HEADER_IN) static_cast<MailReplies*>(replies)->take(data, size);
+  try {
+    if (type == CURLINFO_HEADER_IN) static_cast<MailReplies*>(replies)->take(data, size);
+  } catch (const std::bad_alloc&) {
+  }
   return 0;
 }
 

@@ -72,9 +72,16 @@ std::u16string free_message_stem(const std::u16string& folder) {
   }
 }
 
-// The attachments and text parts of the message, beside its file.
+// The attachments and text parts of the message, beside its file. A message that the parser
+// throws on (it does when memory runs out) leaves its parts unwritten.
 void save_parts(const std::u16string& stem, const std::string& message) {
-  for (const MailPart& part : split_message_parts(message)) {
+  std::vector<MailPart> parts;
+  try {
+    parts = split_message_parts(message);
+  } catch (...) {
+    return;
+  }
+  for (const MailPart& part : parts) {
     if (part.kind == MailPart::Kind::kText) {
       save(stem + u"_BODY" + number_text(part.position) + u".TXT", part.data);
     } else {
@@ -117,7 +124,10 @@ void retrieve_mail_command(RunContext& run, std::u16string_view parameters) {
   }
   const RetrieveOptions options = describe_retrieval(run, fields);
   const bool status = run.setting(u"POP3_STATUS").view() != u"0";
-  if (status) show_transfer_status(run, u"POP3 Status");
+  if (status) {
+    show_transfer_status(run, u"POP3 Status");
+    set_transfer_status(run, u"Connecting to " + fields.server.str() + u".");
+  }
   std::u16string written;
   std::u16string reply;
   {

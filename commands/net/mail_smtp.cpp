@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <new>
 
 #include "commands/net/curl_library.h"
 #include "commands/net/mail_replies.h"
@@ -45,7 +46,9 @@ std::string utf8(std::wstring_view text) {
 // one encoded word of its UTF-8 bytes. Line breaks never reach a header.
 std::string header_text(const std::string& text) {
   bool plain = true;
-  for (const char c : text) plain = plain && static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+  for (const char c : text) {
+    plain = plain && static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+  }
   if (plain) return text;
   return "=?UTF-8?B?" + Base64Encode(text) + "?=";
 }
@@ -71,6 +74,16 @@ std::string date_header() {
   char text[64];
   std::strftime(text, sizeof text, "Date: %a, %d %b %Y %H:%M:%S +0000", &utc);
   return text;
+}
+
+// An address of the envelope as libcurl sends it in a command line: a line break or another
+// control character in it would end that command and start another, so none passes.
+std::string envelope_address(const std::string& address) {
+  std::string kept;
+  for (const char c : address) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) kept += c;
+  }
+  return "<" + kept + ">";
 }
 
 // An attachment's data is read from the file while the message is sent.
@@ -133,7 +146,10 @@ int show_progress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t sen
   auto& progress = *static_cast<Progress*>(data);
   if (sent != progress.shown) {
     progress.shown = sent;
-    set_transfer_status(*progress.run, win32::from_wide(std::to_wstring(sent)));
+    try {
+      set_transfer_status(*progress.run, win32::from_wide(std::to_wstring(sent)));
+    } catch (const std::bad_alloc&) {
+    }
   }
   return 0;
 }
@@ -162,11 +178,11 @@ SmtpOutcome send_smtp_message(RunContext& run, const SmtpMessage& message) {
     curl_easy_setopt(curl.get(), CURLOPT_USERNAME, message.user.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, message.password.c_str());
   }
-  const std::string from = "<" + message.from_address + ">";
+  const std::string from = envelope_address(message.from_address);
   curl_easy_setopt(curl.get(), CURLOPT_MAIL_FROM, from.c_str());
   std::unique_ptr<curl_slist, ListDeleter> recipients;
   for (const std::string& recipient : message.recipients) {
-    recipients.reset(curl_slist_append(recipients.release(), ("<" + recipient + ">").c_str()));
+    recipients.reset(curl_slist_append(recipients.release(), envelope_address(recipient).c_str()));
   }
   curl_easy_setopt(curl.get(), CURLOPT_MAIL_RCPT, recipients.get());
   const std::unique_ptr<curl_slist, ListDeleter> headers(build_headers(message));

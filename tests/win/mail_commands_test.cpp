@@ -49,7 +49,9 @@ std::wstring fresh_folder(const std::wstring& name) {
   const HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &data);
   if (search != INVALID_HANDLE_VALUE) {
     do {
-      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ::DeleteFileW((path + L"\\" + data.cFileName).c_str());
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        ::DeleteFileW((path + L"\\" + data.cFileName).c_str());
+      }
     } while (::FindNextFileW(search, &data));
     ::FindClose(search);
   }
@@ -110,11 +112,13 @@ class MailCommandsTest : public wintest::CommandTest {
     set(u"POP3_PORT", pop3_port);
     set(u"POP3_RESULT", u"<before>");
     set(u"POP3_MSGFILES", u"<before>");
-    line(u"RET"_code, u"127.0.0.1," + from_wide(user) + u"," + std::u16string(password) + u"," + from_wide(folder));
+    line(u"RET"_code,
+       u"127.0.0.1," + from_wide(user) + u"," + std::u16string(password) + u"," + from_wide(folder));
   }
 };
 
-const std::string kFirst = "From: one@x.test\r\nSubject: first\r\n\r\nThe first message.\r\n.A line that starts with a dot.\r\n";
+const std::string kFirst =
+    "From: one@x.test\r\nSubject: first\r\n\r\nThe first message.\r\n.A line that starts with a dot.\r\n";
 const std::string kSecond = "From: two@x.test\r\nSubject: second\r\n\r\nThe second message.\r\n";
 
 // ---- SMTPSendMail> ------------------------------------------------------------------------
@@ -143,8 +147,14 @@ TEST_F(MailCommandsTest, TheSenderIsDorovevUserWithoutANameAndTheReceiptGoesToTh
   EXPECT_TRUE(has_line(mail.data, "Reply-To: s@x.test"));
   EXPECT_EQ(mail.data.find("Disposition-Notification-To"), std::string::npos);
 
+  // A subject beyond ASCII travels as an encoded word of its UTF-8 bytes; a line break in it
+  // cannot start a header of its own.
   set(u"SMTP_RECEIPT", u"1");
-  mail = send(u"a@x.test,127.0.0.1,s@x.test,Sam Q,Hi,Text,");
+  mail = send(u"a@x.test,127.0.0.1,s@x.test,Sam Q,Gr\u00FC\u00DFe\r\nBcc: x@x.test,Text,");
+  const std::string subject = Base64Encode("Gr\xC3\xBC\xC3\x9F" "e\r\nBcc: x@x.test");
+  EXPECT_TRUE(has_line(mail.data, "Subject: =?UTF-8?B?" + subject + "?=")) << mail.data;
+  EXPECT_EQ(mail.data.find("\nBcc:"), std::string::npos);
+  EXPECT_EQ(mail.envelope, "from s@x.test\nto a@x.test\n");
   EXPECT_TRUE(has_line(mail.data, "From: \"Sam Q\" <s@x.test>")) << mail.data;
   EXPECT_TRUE(has_line(mail.data, "Disposition-Notification-To: \"Sam Q\" <s@x.test>")) << mail.data;
 }
