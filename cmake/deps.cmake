@@ -3,13 +3,7 @@
 # build machine: $DOROVEV_DEPS/<target>, by default ~/.cache/dorovev/deps/<target> (or under
 # $XDG_CACHE_HOME). A library that is missing there, or whose last build did not finish (it has
 # no stamp), stops the configure with the command to run.
-if(DEFINED ENV{DOROVEV_DEPS})
-  set(DOROVEV_DEPS_ROOT "$ENV{DOROVEV_DEPS}")
-elseif(DEFINED ENV{XDG_CACHE_HOME})
-  set(DOROVEV_DEPS_ROOT "$ENV{XDG_CACHE_HOME}/dorovev/deps")
-else()
-  set(DOROVEV_DEPS_ROOT "$ENV{HOME}/.cache/dorovev/deps")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/deps_root.cmake)
 set(DOROVEV_DEPS_TARGET "${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32")
 set(DOROVEV_DEPS_PREFIX "${DOROVEV_DEPS_ROOT}/${DOROVEV_DEPS_TARGET}")
 
@@ -42,3 +36,6 @@ set_property(TARGET dorovev::openssl_crypto APPEND PROPERTY
 set_property(TARGET dorovev::openssl_ssl APPEND PROPERTY INTERFACE_LINK_LIBRARIES dorovev::openssl_crypto)
 set_property(TARGET dorovev::curl APPEND PROPERTY INTERFACE_LINK_LIBRARIES dorovev::openssl_ssl ws2_32 crypt32 bcrypt)
 set_property(TARGET dorovev::curl APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
+
+# mimetic, the MIME parser that splits retrieved mail into its parts.
+dorovev_import_dependency(mimetic mimetic libmimetic.a)

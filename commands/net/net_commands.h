@@ -18,12 +18,15 @@ void register_http_commands(CommandTable& table);
 // FTPGetFile>, FTPPutFile>, FTPGetDirList>, FTPDelFile>, FTPRemoveDir>, FTPMakeDir> and
 // FTPRenameFile>.
 void register_ftp_commands(CommandTable& table);
+// SMTPSendMail> and RetrievePOP3>.
+void register_mail_commands(CommandTable& table);
 
 // Every network command.
 inline void register_net_commands(CommandTable& table) {
   register_telnet_commands(table);
   register_http_commands(table);
   register_ftp_commands(table);
+  register_mail_commands(table);
 }
 
 }  // namespace dorovev

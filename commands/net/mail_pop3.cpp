@@ -1,0 +1,154 @@
+// POP3 through libcurl. Every command of the session is one libcurl transfer on the same
+// easy handle; the handle's connection lives in a share of its own, so that it outlives each
+// transfer's multi handle, and the QUIT that makes the server delete the marked messages is
+// sent when the share is released. No callback lets an exception out.
+#include "commands/net/mail_pop3.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "commands/net/curl_library.h"
+#include "commands/net/transfer_status.h"
+#include "engine/run_context.h"
+#include "platform/win32/wide.h"
+
+namespace dorovev {
+namespace {
+
+// A message too large for memory ends its transfer instead of throwing through libcurl.
+std::size_t keep_data(char* data, std::size_t size, std::size_t count, void* target) {
+  try {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+// The work event: the count of bytes received so far, digits only, whenever it changed.
+struct Progress {
+  RunContext* run;
+  curl_off_t shown = -1;
+};
+int show_progress(void* data, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+  auto& progress = *static_cast<Progress*>(data);
+  if (received != progress.shown && received > 0) {
+    progress.shown = received;
+    try {
+      set_transfer_status(*progress.run, win32::from_wide(std::to_wstring(received)));
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  return 0;
+}
+
+// The user and password go into command lines ("USER ...", "PASS ..."): a line break in them
+// would end that command and start another, so no control character passes.
+std::string without_controls(const std::string& text) {
+  std::string kept;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) kept += c;
+  }
+  return kept;
+}
+
+}  // namespace
+
+struct Pop3Session::Handles {
+  CURLSH* share = nullptr;
+  CURL* curl = nullptr;
+  Progress progress;
+  ~Handles() {
+    if (curl) curl_easy_cleanup(curl);
+    if (share) curl_share_cleanup(share);
+  }
+};
+
+Pop3Session::Pop3Session(RunContext& run, const Pop3Account& account) : run_(run) {
+  if (!curl_library_ready()) return;
+  auto handles = std::make_unique<Handles>();
+  handles->share = curl_share_init();
+  handles->curl = curl_easy_init();
+  if (!handles->share || !handles->curl) return;
+  curl_share_setopt(handles->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+  CURL* curl = handles->curl;
+  curl_easy_setopt(curl, CURLOPT_SHARE, handles->share);
+  replies_.watch(curl);
+  base_url_ = "pop3://" + account.host + ":" + std::to_string(account.port) + "/";
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "pop3");
+  curl_easy_setopt(curl, CURLOPT_USERNAME, without_controls(account.user).c_str());
+  curl_easy_setopt(curl, CURLOPT_PASSWORD, without_controls(account.password).c_str());
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, account.connect_timeout_ms);
+  curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, kPop3ReplySeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kPop3ReplySeconds);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keep_data);
+  handles->progress.run = &run;
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, show_progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &handles->progress);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  handles_ = std::move(handles);
+}
+
+Pop3Session::~Pop3Session() = default;
+
+bool Pop3Session::perform(const std::string& path, const char* command, bool body, std::string& data) {
+  if (!handles_ || stopped_) return false;
+  CURL* curl = handles_->curl;
+  const std::string url = base_url_ + path;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command);
+  curl_easy_setopt(curl, CURLOPT_NOBODY, body ? 0L : 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &data);
+  handles_->progress.shown = -1;
+  CURLcode result = CURLE_OK;
+  if (!run_curl_transfer(run_, curl, result)) {
+    stopped_ = true;
+    return false;
+  }
+  logged_in_ = logged_in_ || result == CURLE_OK;
+  return result == CURLE_OK;
+}
+
+bool Pop3Session::list(std::vector<long long>& sizes) {
+  std::string listing;
+  if (!perform("", nullptr, true, listing)) return false;
+  // "<number> <size>" a line, in the order of the numbers.
+  sizes.clear();
+  std::size_t start = 0;
+  while (start < listing.size()) {
+    std::size_t end = listing.find('\n', start);
+    if (end == std::string::npos) end = listing.size();
+    const std::string line = listing.substr(start, end - start);
+    start = end + 1;
+    char* after = nullptr;
+    const long number = std::strtol(line.c_str(), &after, 10);
+    if (after == line.c_str() || number != static_cast<long>(sizes.size()) + 1) continue;
+    sizes.push_back(std::strtoll(after, nullptr, 10));
+  }
+  return true;
+}
+
+bool Pop3Session::retrieve(int number, std::string& message) {
+  message.clear();
+  return perform(std::to_string(number), nullptr, true, message);
+}
+
+bool Pop3Session::mark_deleted(int number) {
+  std::string ignored;
+  return perform(std::to_string(number), "DELE", false, ignored);
+}
+
+}  // namespace dorovev
+
+namespace dorovev {
+
+void Pop3Session::quit() {
+  std::string ignored;
+  if (logged_in_) perform("", "QUIT", false, ignored);
+  handles_.reset();
+}
+
+}  // namespace dorovev

@@ -1,0 +1,327 @@
+// SMTPSendMail> and RetrievePOP3> against the test's own SMTP server (aiosmtpd) and POP3
+// server on 127.0.0.1, which tests/win/mail_test_servers.py starts around this program. The
+// servers and this program share a folder: the SMTP server keeps each message it receives
+// there, and the POP3 server serves each user's messages from a folder there.
+//
+// Usage: mail_commands_test SMTP_PORT POP3_PORT CLOSED_PORT SHARED_FOLDER
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands/net/net_commands.h"
+#include "engine/dispatch.h"
+#include "platform/win32/wide.h"
+#include "values/base64.h"
+#include "command_test.h"
+#include "win_test_support.h"
+
+namespace dorovev {
+namespace {
+
+using namespace codes;
+using win32::from_wide;
+using win32::wide;
+using wintest::read_file;
+using wintest::write_file;
+
+std::u16string smtp_port, pop3_port, closed_port;
+std::wstring shared;  // the folder shared with the servers, as Windows names it
+
+bool exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string narrow(std::u16string_view text) {
+  std::string bytes;
+  for (const char16_t c : text) bytes += static_cast<char>(c);
+  return bytes;
+}
+
+// A fresh, empty folder of the shared folder.
+std::wstring fresh_folder(const std::wstring& name) {
+  const std::wstring path = shared + L"\\" + name;
+  ::CreateDirectoryW(path.c_str(), nullptr);
+  WIN32_FIND_DATAW data;
+  const HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &data);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        ::DeleteFileW((path + L"\\" + data.cFileName).c_str());
+      }
+    } while (::FindNextFileW(search, &data));
+    ::FindClose(search);
+  }
+  return path;
+}
+
+// The number of messages the SMTP server has received so far.
+int received_count() {
+  int count = 0;
+  while (exists(shared + L"\\smtp\\" + std::to_wstring(count + 1) + L".txt")) ++count;
+  return count;
+}
+
+struct Received {
+  std::string envelope;  // "from ...", "to ..." lines, "auth ..."
+  std::string data;      // the message as it came
+};
+Received received(int number) {
+  const std::wstring stem = shared + L"\\smtp\\" + std::to_wstring(number);
+  return {read_file(stem + L".txt"), read_file(stem + L".eml")};
+}
+
+bool has_line(const std::string& text, const std::string& line) {
+  return ("\r\n" + text).find("\r\n" + line + "\r\n") != std::string::npos ||
+         ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+class MailCommandsTest : public wintest::CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    register_mail_commands(table_);
+  }
+  void TearDown() override {
+    // Nothing here is ever reported: every outcome is a text in a result variable.
+    EXPECT_EQ(dialogs(), "");
+    CommandTest::TearDown();
+  }
+
+  // Sends through the test's SMTP server; the message it received, or an empty one.
+  Received send(std::u16string_view parameters) {
+    set(u"SMTP_PORT", smtp_port);
+    set(u"SMTP_RESULT", u"<before>");
+    const int before = received_count();
+    line(u"SMT"_code, parameters);
+    return received_count() == before + 1 ? received(before + 1) : Received{};
+  }
+
+  // The mailbox of `user` on the POP3 server, holding `messages` in this order.
+  static std::wstring mailbox(const std::wstring& user, const std::vector<std::string>& messages) {
+    const std::wstring box = fresh_folder(L"pop3\\" + user);
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+      write_file(box + L"\\" + std::to_wstring(100 + i) + L".eml", messages[i]);
+    }
+    return box;
+  }
+  void retrieve(const std::wstring& user, const std::wstring& folder, std::u16string_view password = u"pw") {
+    set(u"POP3_PORT", pop3_port);
+    set(u"POP3_RESULT", u"<before>");
+    set(u"POP3_MSGFILES", u"<before>");
+    line(u"RET"_code,
+       u"127.0.0.1," + from_wide(user) + u"," + std::u16string(password) + u"," + from_wide(folder));
+  }
+};
+
+const std::string kFirst =
+    "From: one@x.test\r\nSubject: first\r\n\r\nThe first message.\r\n.A line that starts with a dot.\r\n";
+const std::string kSecond = "From: two@x.test\r\nSubject: second\r\n\r\nThe second message.\r\n";
+
+// ---- SMTPSendMail> ------------------------------------------------------------------------
+
+TEST_F(MailCommandsTest, EveryRecipientCopyAndBlindCopyReachesTheServerAndOnlyTheBlindOnesStayHidden) {
+  set(u"SMTP_CCLIST", u"c1@x.test;c2@x.test");
+  set(u"SMTP_BCCLIST", u"d1@x.test,d2@x.test");
+  // The first field is resolved on its own, so a variable can bring commas into it.
+  set(u"to", u"a@x.test;b@x.test,e@x.test");
+  const Received mail = send(u"%to%,127.0.0.1,s@x.test,Sam,Hello,Body text,");
+  EXPECT_EQ(mail.envelope,
+            "from s@x.test\nto a@x.test\nto b@x.test\nto e@x.test\nto c1@x.test\nto c2@x.test\nto d1@x.test\n"
+            "to d2@x.test\n");
+  EXPECT_TRUE(has_line(mail.data, "To: a@x.test,b@x.test,e@x.test")) << mail.data;
+  EXPECT_TRUE(has_line(mail.data, "Cc: c1@x.test,c2@x.test")) << mail.data;
+  EXPECT_EQ(mail.data.find("d1@x.test"), std::string::npos);
+  EXPECT_TRUE(has_line(mail.data, "Subject: Hello"));
+  EXPECT_TRUE(has_line(mail.data, "X-Mailer: Divoruvo 11.0.32"));
+  EXPECT_TRUE(has_line(mail.data, "Body text"));
+  EXPECT_EQ(value(u"SMTP_RESULT"), u"250 Message accepted for delivery\r\n");
+}
+
+TEST_F(MailCommandsTest, TheSenderIsDorovevUserWithoutANameAndTheReceiptGoesToTheSender) {
+  Received mail = send(u"a@x.test,127.0.0.1,s@x.test,,Hi,Text,");
+  EXPECT_TRUE(has_line(mail.data, "From: \"Dorovev User\" <s@x.test>")) << mail.data;
+  EXPECT_TRUE(has_line(mail.data, "Reply-To: s@x.test"));
+  EXPECT_EQ(mail.data.find("Disposition-Notification-To"), std::string::npos);
+
+  // A subject beyond ASCII travels as an encoded word of its UTF-8 bytes; a line break in it
+  // cannot start a header of its own.
+  set(u"SMTP_RECEIPT", u"1");
+  mail = send(u"a@x.test,127.0.0.1,s@x.test,Sam Q,Gr\u00FC\u00DFe\r\nBcc: x@x.test,Text,");
+  const std::string subject = Base64Encode("Gr\xC3\xBC\xC3\x9F" "e\r\nBcc: x@x.test");
+  EXPECT_TRUE(has_line(mail.data, "Subject: =?UTF-8?B?" + subject + "?=")) << mail.data;
+  EXPECT_EQ(mail.data.find("\nBcc:"), std::string::npos);
+  EXPECT_EQ(mail.envelope, "from s@x.test\nto a@x.test\n");
+  EXPECT_TRUE(has_line(mail.data, "From: \"Sam Q\" <s@x.test>")) << mail.data;
+  EXPECT_TRUE(has_line(mail.data, "Disposition-Notification-To: \"Sam Q\" <s@x.test>")) << mail.data;
+}
+
+TEST_F(MailCommandsTest, APatternAttachesEveryMatchTheLastFoundFirstAndAListSkipsMissingFiles) {
+  const std::wstring folder = fresh_folder(L"attach");
+  write_file(folder + L"\\one.dat", std::string("first\0\x01\xff", 8));
+  write_file(folder + L"\\two.dat", "second attachment");
+  write_file(folder + L"\\other.txt", "not matched");
+  // The order the file system finds them in, which the message reverses.
+  std::vector<std::string> found;
+  WIN32_FIND_DATAW data;
+  const HANDLE search = ::FindFirstFileW((folder + L"\\*.dat").c_str(), &data);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  do found.push_back(narrow(from_wide(data.cFileName)));
+  while (::FindNextFileW(search, &data));
+  ::FindClose(search);
+  ASSERT_EQ(found.size(), 2u);
+
+  Received mail = send(u"a@x.test,127.0.0.1,s@x.test,Sam,Files,See attached," + from_wide(folder) + u"\\*.dat");
+  const std::size_t last = mail.data.find("filename=\"" + found[1] + "\"");
+  const std::size_t first = mail.data.find("filename=\"" + found[0] + "\"");
+  ASSERT_NE(last, std::string::npos) << mail.data;
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_LT(last, first);
+  EXPECT_NE(mail.data.find(Base64Encode(std::string("first\0\x01\xff", 8))), std::string::npos);
+  EXPECT_NE(mail.data.find(Base64Encode("second attachment")), std::string::npos);
+  EXPECT_EQ(mail.data.find("other.txt"), std::string::npos);
+
+  mail = send(u"a@x.test,127.0.0.1,s@x.test,Sam,Files,Text," + from_wide(folder) + u"\\one.dat;" + from_wide(folder) +
+              u"\\missing.dat;" + from_wide(folder) + u"\\other.txt");
+  EXPECT_NE(mail.data.find("filename=\"one.dat\""), std::string::npos) << mail.data;
+  EXPECT_NE(mail.data.find("filename=\"other.txt\""), std::string::npos);
+  EXPECT_EQ(mail.data.find("missing.dat"), std::string::npos);
+  EXPECT_EQ(value(u"SMTP_RESULT"), u"250 Message accepted for delivery\r\n");
+}
+
+TEST_F(MailCommandsTest, TheLoginIsSentWhenAskedForAndARefusedOneIsTheServersReply) {
+  set(u"SMTP_AUTH", u"1");
+  set(u"SMTP_USERID", u"ann");
+  set(u"SMTP_PASSWORD", u"s3cret");
+  Received mail = send(u"a@x.test,127.0.0.1,s@x.test,Sam,Hi,Text,");
+  EXPECT_TRUE(has_line(mail.envelope, "auth ann")) << mail.envelope;
+
+  set(u"SMTP_PASSWORD", u"guess");
+  mail = send(u"a@x.test,127.0.0.1,s@x.test,Sam,Hi,Text,");
+  EXPECT_EQ(mail.data, "");
+  EXPECT_EQ(narrow(value(u"SMTP_RESULT")).substr(0, 4), "535 ") << narrow(value(u"SMTP_RESULT"));
+
+  set(u"SMTP_AUTH", u"0");
+  mail = send(u"a@x.test,127.0.0.1,s@x.test,Sam,Hi,Text,");
+  EXPECT_EQ(mail.envelope, "from s@x.test\nto a@x.test\n");
+}
+
+TEST_F(MailCommandsTest, AServerThatRefusesTheConnectionIsUnableToConnect) {
+  set(u"SMTP_PORT", closed_port);
+  set(u"SMTP_RESULT", u"<before>");
+  line(u"SMT"_code, u"a@x.test, 127.0.0.1 ,s@x.test,Sam,Hi,Text,");
+  EXPECT_EQ(value(u"SMTP_RESULT"), u"Unable to connect to server");
+}
+
+// ---- RetrievePOP3> ------------------------------------------------------------------------
+
+TEST_F(MailCommandsTest, MessagesAreSavedUnderTheNextFreeNumbersTheLastOneListedFirst) {
+  const std::wstring box = mailbox(L"kim", {kFirst, kSecond});
+  const std::wstring folder = fresh_folder(L"out_numbers");
+  retrieve(L"kim", folder);
+  EXPECT_EQ(read_file(folder + L"\\MSG1.TXT"), kFirst);
+  EXPECT_EQ(read_file(folder + L"\\MSG2.TXT"), kSecond);
+  EXPECT_EQ(value(u"POP3_MSGFILES"), from_wide(folder + L"\\MSG2.TXT;" + folder + L"\\MSG1.TXT"));
+  EXPECT_EQ(value(u"POP3_RESULT"), u"Logging out.\r\n");
+  // A plain message has no parts of its own.
+  EXPECT_FALSE(exists(folder + L"\\MSG1_BODY1.TXT"));
+
+  // Without POP3_DELETE the messages stay on the server and come again, under new numbers.
+  retrieve(L"kim", folder);
+  EXPECT_EQ(read_file(folder + L"\\MSG3.TXT"), kFirst);
+  EXPECT_EQ(read_file(folder + L"\\MSG4.TXT"), kSecond);
+  EXPECT_EQ(value(u"POP3_MSGFILES"), from_wide(folder + L"\\MSG4.TXT;" + folder + L"\\MSG3.TXT"));
+  EXPECT_TRUE(exists(box + L"\\100.eml"));
+}
+
+TEST_F(MailCommandsTest, OnlyMessagesBelowTheSizeLimitAreRetrievedAndOnlyThoseAreDeleted) {
+  const std::string big = "From: big@x.test\r\nSubject: big\r\n\r\n" + std::string(150 * 1024, 'x') + "\r\n";
+  const std::wstring box = mailbox(L"lee", {big, kSecond});
+  const std::wstring folder = fresh_folder(L"out_limit");
+  set(u"POP3_MSGSIZELIMIT", u"100");
+  set(u"POP3_DELETE", u"1");
+  retrieve(L"lee", folder);
+  EXPECT_EQ(read_file(folder + L"\\MSG1.TXT"), kSecond);
+  EXPECT_FALSE(exists(folder + L"\\MSG2.TXT"));
+  EXPECT_EQ(value(u"POP3_MSGFILES"), from_wide(folder + L"\\MSG1.TXT"));
+  EXPECT_EQ(value(u"POP3_RESULT"), u"Logging out, messages deleted.\r\n");
+  EXPECT_TRUE(exists(box + L"\\100.eml"));
+  EXPECT_FALSE(exists(box + L"\\101.eml"));
+}
+
+const std::string kParts =
+    "From: a@x.test\r\nSubject: parts\r\nMIME-Version: 1.0\r\n"
+    "Content-Type: multipart/mixed; boundary=\"outer\"\r\n\r\n"
+    "--outer\r\nContent-Type: multipart/alternative; boundary=\"inner\"\r\n\r\n"
+    "--inner\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
+    "Gr=C3=BC=C3=9Fe, a long line that goes =\r\non.\r\n"
+    "--inner\r\nContent-Type: text/html\r\n\r\n<p>Hello</p>\r\n"
+    "--inner--\r\n"
+    "--outer\r\nContent-Type: application/octet-stream; name=\"report.bin\"\r\n"
+    "Content-Disposition: attachment; filename=\"report.bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+    "AAEC/f7/cmVwb3J0\r\n"
+    "--outer\r\nContent-Type: text/plain\r\nContent-Disposition: attachment; filename=\"..\\..\\evil.txt\"\r\n\r\n"
+    "escaped?\r\n"
+    "--outer\r\nContent-Type: application/octet-stream; name=\"/tmp/a:b?.bin\"\r\n\r\nodd\r\n"
+    "--outer--\r\n";
+
+TEST_F(MailCommandsTest, AttachmentsAndTextPartsGetFilesOfTheirOwnInsideTheFolder) {
+  mailbox(L"max", {kParts});
+  const std::wstring parent = fresh_folder(L"out_parts");
+  const std::wstring folder = parent + L"\\inner";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  retrieve(L"max", folder);
+  EXPECT_EQ(read_file(folder + L"\\MSG1.TXT"), kParts);
+  EXPECT_EQ(read_file(folder + L"\\MSG1_BODY1.TXT"), "Gr\xC3\xBC\xC3\x9F" "e, a long line that goes on.");
+  EXPECT_EQ(read_file(folder + L"\\MSG1_BODY2.TXT"), "<p>Hello</p>");
+  EXPECT_EQ(read_file(folder + L"\\MSG1_report.bin"), std::string("\x00\x01\x02\xfd\xfe\xffreport", 12));
+  // A name with a path keeps only its last component, inside the folder...
+  EXPECT_EQ(read_file(folder + L"\\MSG1_evil.txt"), "escaped?");
+  EXPECT_FALSE(exists(parent + L"\\evil.txt"));
+  EXPECT_FALSE(exists(shared + L"\\evil.txt"));
+  // ...and characters Windows does not allow in a name become "_".
+  EXPECT_EQ(read_file(folder + L"\\MSG1_a_b_.bin"), "odd");
+  EXPECT_EQ(value(u"POP3_MSGFILES"), from_wide(folder + L"\\MSG1.TXT"));
+}
+
+TEST_F(MailCommandsTest, AMissingFolderOrARefusedLoginRetrievesNothing) {
+  mailbox(L"ned", {kFirst});
+  retrieve(L"ned", shared + L"\\no such folder");
+  EXPECT_EQ(value(u"POP3_RESULT"), u"Err: Output Directory Does Not Exist");
+  EXPECT_EQ(value(u"POP3_MSGFILES"), u"<before>");
+
+  const std::wstring folder = fresh_folder(L"out_refused");
+  retrieve(L"ned", folder, u"wrong");
+  EXPECT_EQ(value(u"POP3_RESULT"), u"[AUTH] Authentication failed.\r\n");
+  EXPECT_EQ(value(u"POP3_MSGFILES"), u"");
+  EXPECT_FALSE(exists(folder + L"\\MSG1.TXT"));
+
+  set(u"POP3_PORT", closed_port);
+  set(u"POP3_RESULT", u"<before>");
+  line(u"RET"_code, u"127.0.0.1,ned,pw," + from_wide(folder));
+  EXPECT_EQ(value(u"POP3_RESULT"), u"");
+  EXPECT_EQ(value(u"POP3_MSGFILES"), u"");
+}
+
+}  // namespace
+}  // namespace dorovev
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: mail_commands_test SMTP_PORT POP3_PORT CLOSED_PORT SHARED_FOLDER\n");
+    return 2;
+  }
+  const auto text = [](const char* argument) {
+    return dorovev::win32::from_wide(std::wstring(argument, argument + std::strlen(argument)));
+  };
+  dorovev::smtp_port = text(argv[1]);
+  dorovev::pop3_port = text(argv[2]);
+  dorovev::closed_port = text(argv[3]);
+  const std::string folder(argv[4]);
+  dorovev::shared = dorovev::wintest::windows_path(std::wstring(folder.begin(), folder.end()));
+  return RUN_ALL_TESTS();
+}
