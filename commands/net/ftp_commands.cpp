@@ -12,6 +12,7 @@
 #include "commands/net/ftp_fields.h"
 #include "commands/net/ftp_session.h"
 #include "commands/net/net_commands.h"
+#include "commands/net/net_text.h"
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
 #include "engine/unicode.h"
@@ -31,23 +32,6 @@ constexpr std::u16string_view kSuccess = u"Success";
 // A name with a line break would smuggle a second command to the server.
 constexpr std::u16string_view kLineBreak = u"-A name holding a line break is not sent to the server\r\n";
 
-std::string utf8(std::u16string_view text) {
-  if (text.empty()) return {};
-  const auto* source = reinterpret_cast<const wchar_t*>(text.data());
-  const int size = static_cast<int>(text.size());
-  const int needed = ::WideCharToMultiByte(CP_UTF8, 0, source, size, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(needed), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, source, size, bytes.data(), needed, nullptr, nullptr);
-  return bytes;
-}
-
-// A setting the script has given a value: one never set resolves to its own reference.
-std::u16string given_setting(const RunContext& run, std::u16string_view name) {
-  const Text value = run.setting(name);
-  const std::u16string reference = u"%" + std::u16string(name) + u"%";
-  return value.view() == reference ? std::u16string() : value.str();
-}
-
 // The connection from the first four fields (host, user, password, port) and the settings.
 FtpConnection connection_of(const RunContext& run, const std::vector<Text>& fields, bool file_management) {
   FtpConnection connection;
@@ -55,14 +39,14 @@ FtpConnection connection_of(const RunContext& run, const std::vector<Text>& fiel
   connection.user = fields[1].str();
   connection.password = fields[2].str();
   connection.port = read_integer_or_zero(fields[3].view());
-  connection.timeouts = ftp_timeouts(given_setting(run, u"FTP_TIMEOUT"), file_management);
+  connection.timeouts = ftp_timeouts(defined_setting(run, u"FTP_TIMEOUT").value_or(std::u16string()), file_management);
   connection.passive = run.setting(u"FTP_PASSIVE").view() == u"1";
   connection.show_status = run.setting(u"FTP_STATUS").view() != u"0";
   connection.tls = read_integer_or_zero(run.setting(u"FTP_USETLS").view());
   connection.verify_certificates = run.setting(u"SSL_VERIFY").view() != u"0";
-  connection.client_certificate = given_setting(run, u"SSL_CERT");
-  connection.client_key = given_setting(run, u"SSL_KEY");
-  connection.root_certificates = given_setting(run, u"SSL_ROOT_CERT");
+  connection.client_certificate = defined_setting(run, u"SSL_CERT").value_or(std::u16string());
+  connection.client_key = defined_setting(run, u"SSL_KEY").value_or(std::u16string());
+  connection.root_certificates = defined_setting(run, u"SSL_ROOT_CERT").value_or(std::u16string());
   return connection;
 }
 

@@ -16,6 +16,7 @@
 
 #include "commands/net/curl_library.h"
 #include "commands/net/transfer_status.h"
+#include "commands/net/net_text.h"
 #include "engine/run_context.h"
 #include "engine/unicode.h"
 #include "platform/win32/unique_handle.h"
@@ -25,18 +26,6 @@ namespace dorovev {
 namespace {
 
 constexpr std::u16string_view kUntrusted = u"Error. Certificate not verified (SSL_VERIFY=0 turns the check off): ";
-
-// Text in a code page: UTF-8 for what goes on the wire, the ANSI code page for the file names
-// OpenSSL opens through the C library.
-std::string encode(std::u16string_view text, UINT code_page) {
-  if (text.empty()) return {};
-  const auto* source = reinterpret_cast<const wchar_t*>(text.data());
-  const int size = static_cast<int>(text.size());
-  const int needed = ::WideCharToMultiByte(code_page, 0, source, size, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(needed), '\0');
-  ::WideCharToMultiByte(code_page, 0, source, size, bytes.data(), needed, nullptr, nullptr);
-  return bytes;
-}
 
 long clamp_long(std::int64_t value) { return static_cast<long>(std::clamp<std::int64_t>(value, 0, LONG_MAX)); }
 long whole_seconds(std::int64_t milliseconds) { return clamp_long((milliseconds + 999) / 1000); }
@@ -169,8 +158,8 @@ void set_up(FtpSession::State& state) {
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
   curl_easy_setopt(curl, CURLOPT_PROXY, "");
-  curl_easy_setopt(curl, CURLOPT_USERNAME, encode(connection.user, CP_UTF8).c_str());
-  curl_easy_setopt(curl, CURLOPT_PASSWORD, encode(connection.password, CP_UTF8).c_str());
+  curl_easy_setopt(curl, CURLOPT_USERNAME, utf8(connection.user).c_str());
+  curl_easy_setopt(curl, CURLOPT_PASSWORD, utf8(connection.password).c_str());
   if (connection.port > 0 && connection.port <= 65535) {
     curl_easy_setopt(curl, CURLOPT_PORT, static_cast<long>(connection.port));
   }
@@ -185,12 +174,12 @@ void set_up(FtpSession::State& state) {
   if (connection.tls >= 1 && connection.tls <= 3) {
     curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(connection.tls == 3 ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
-    set_certificate_checks(curl, connection.verify_certificates, encode(connection.root_certificates, CP_ACP));
+    set_certificate_checks(curl, connection.verify_certificates, encode_text(connection.root_certificates, CP_ACP));
     if (!connection.client_certificate.empty()) {
-      curl_easy_setopt(curl, CURLOPT_SSLCERT, encode(connection.client_certificate, CP_ACP).c_str());
+      curl_easy_setopt(curl, CURLOPT_SSLCERT, encode_text(connection.client_certificate, CP_ACP).c_str());
     }
     if (!connection.client_key.empty()) {
-      curl_easy_setopt(curl, CURLOPT_SSLKEY, encode(connection.client_key, CP_ACP).c_str());
+      curl_easy_setopt(curl, CURLOPT_SSLKEY, encode_text(connection.client_key, CP_ACP).c_str());
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "commands/net/http_fields.h"
 #include "commands/net/http_transfer.h"
 #include "commands/net/net_commands.h"
+#include "commands/net/net_text.h"
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
 #include "engine/unicode.h"
@@ -38,13 +39,6 @@ std::u16string latin1(std::string_view bytes) {
   std::u16string text(bytes.size(), u'\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
   return text;
-}
-
-// A setting the script has given a value: one never set resolves to its own reference.
-std::u16string given_setting(const RunContext& run, std::u16string_view name) {
-  const Text value = run.setting(name);
-  const std::u16string reference = u"%" + std::u16string(name) + u"%";
-  return value.view() == reference ? std::u16string() : value.str();
 }
 
 bool is_file(const std::u16string& path) {
@@ -79,7 +73,7 @@ HttpExchange describe_exchange(const RunContext& run, const HttpRequestFields& f
   exchange.read_timeout_seconds = std::max(0, read_integer_or_zero(run.setting(u"HTTP_TIMEOUT").view()));
   exchange.tls = run.setting_is_on(u"HTTP_SSL");
   exchange.verify_certificates = run.setting(u"SSL_VERIFY").view() != u"0";
-  exchange.root_certificates = given_setting(run, u"SSL_ROOT_CERT");
+  exchange.root_certificates = defined_setting(run, u"SSL_ROOT_CERT").value_or(std::u16string());
   return exchange;
 }
 

@@ -18,24 +18,12 @@
 #include <memory>
 
 #include "commands/net/curl_library.h"
+#include "commands/net/net_text.h"
 #include "engine/run_context.h"
 #include "platform/win32/wide.h"
 
 namespace dorovev {
 namespace {
-
-// Text in a code page: UTF-8 for what goes on the wire, the ANSI code page for the file names
-// OpenSSL opens through the C library.
-std::string encode(std::u16string_view text, UINT code_page) {
-  if (text.empty()) return {};
-  const auto* source = reinterpret_cast<const wchar_t*>(text.data());
-  const int size = static_cast<int>(text.size());
-  const int needed = ::WideCharToMultiByte(code_page, 0, source, size, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(needed), '\0');
-  ::WideCharToMultiByte(code_page, 0, source, size, bytes.data(), needed, nullptr, nullptr);
-  return bytes;
-}
-std::string utf8(std::u16string_view text) { return encode(text, CP_UTF8); }
 
 struct EasyDeleter {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -148,7 +136,6 @@ void set_bounds(CURL* curl, const HttpExchange& exchange) {
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, own ? 0L : static_cast<long>(kDefaultTotalTimeoutSeconds));
 }
 
-
 }  // namespace
 
 HttpOutcome perform_http_exchange(RunContext& run, const HttpExchange& exchange) {
@@ -158,7 +145,7 @@ HttpOutcome perform_http_exchange(RunContext& run, const HttpExchange& exchange)
   if (!curl) return outcome;
   const Options text{utf8(exchange.url),        utf8(exchange.user),       utf8(exchange.password),
                      utf8(exchange.proxy_host), utf8(exchange.proxy_user), utf8(exchange.proxy_password),
-                     encode(exchange.root_certificates, CP_ACP)};
+                     encode_text(exchange.root_certificates, CP_ACP)};
   char error[CURL_ERROR_SIZE] = "";
   curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, keep_body);

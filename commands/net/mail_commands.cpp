@@ -23,8 +23,6 @@ namespace dorovev {
 namespace {
 
 using namespace codes;
-using mail::defined_setting;
-using mail::utf8;
 
 constexpr std::u16string_view kNoConnection = u"Unable to connect to server";
 constexpr std::u16string_view kDefaultSenderName = u"Dorovev User";

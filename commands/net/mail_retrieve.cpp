@@ -33,8 +33,6 @@ namespace dorovev {
 namespace {
 
 using namespace codes;
-using mail::defined_setting;
-using mail::utf8;
 
 constexpr std::u16string_view kNoFolder = u"Err: Output Directory Does Not Exist";
 constexpr int kDefaultTimeoutSeconds = 5;

@@ -1,0 +1,22 @@
+// What the network commands share about text: the bytes that go on the wire or to a library,
+// and the settings variables as the script left them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dorovev {
+
+class RunContext;
+
+// `text` in a Windows code page: UTF-8 for the wire, the ANSI code page for the file names
+// that OpenSSL opens through the C library.
+std::string encode_text(std::u16string_view text, unsigned code_page);
+std::string utf8(std::u16string_view text);
+
+// A settings variable that the script has given a value; nothing for one never set (which
+// resolves to its own reference text).
+std::optional<std::u16string> defined_setting(const RunContext& run, std::u16string_view name);
+
+}  // namespace dorovev
