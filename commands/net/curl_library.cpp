@@ -20,6 +20,9 @@ struct MultiDeleter {
 
 // The longest the GUI thread waits on the network before it looks at its messages again.
 constexpr int kStepMilliseconds = 20;
+// libcurl's receive buffer: larger than its default, so that a long download takes fewer turns
+// of the loop, each of which also looks at the window messages.
+constexpr long kReceiveBufferBytes = 256 * 1024;
 
 }  // namespace
 
@@ -32,6 +35,7 @@ bool curl_library_ready() {
 
 bool run_curl_transfer(RunContext& run, CURL* curl, CURLcode& result) {
   result = CURLE_FAILED_INIT;
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
   if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return true;
   bool finished = true;
