@@ -136,9 +136,11 @@ void retrieve_mail_command(RunContext& run, std::u16string_view parameters) {
       for (int i = 1; i <= static_cast<int>(sizes.size()); ++i) {
         if (options.size_limit > 0 && sizes[static_cast<std::size_t>(i - 1)] >= options.size_limit) continue;
         if (session.retrieve(i, message)) {
-          if (options.delete_retrieved) session.mark_deleted(i);
+          // A message leaves the server only once its file is written: one that could not be
+          // saved (a full disk, a folder gone) stays there for the next run.
           const std::u16string stem = free_message_stem(folder);
           if (save(stem + u".TXT", message)) {
+            if (options.delete_retrieved) session.mark_deleted(i);
             save_parts(stem, message);
             written = stem + u".TXT;" + written;
           }
