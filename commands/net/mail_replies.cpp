@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <new>
+#include <string_view>
 
 namespace dorovev {
 namespace {
@@ -10,9 +11,28 @@ namespace {
 int keep_reply(CURL*, curl_infotype type, char* data, std::size_t size, void* replies) {
   try {
     if (type == CURLINFO_HEADER_IN) static_cast<MailReplies*>(replies)->take(data, size);
+    if (type == CURLINFO_HEADER_OUT) static_cast<MailReplies*>(replies)->sent(data, size);
   } catch (const std::bad_alloc&) {
   }
   return 0;
+}
+
+int note_socket(void* replies, curl_socket_t socket, curlsocktype) {
+  static_cast<MailReplies*>(replies)->opened(socket);
+  return CURL_SOCKOPT_OK;
+}
+
+// "STARTTLS" (SMTP) or "STLS" (POP3), in any case, as the whole command line.
+bool asks_for_tls(std::string_view command) {
+  while (!command.empty() && (command.back() == '\n' || command.back() == '\r')) command.remove_suffix(1);
+  const auto same = [command](std::string_view word) {
+    if (command.size() != word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (std::toupper(static_cast<unsigned char>(command[i])) != word[i]) return false;
+    }
+    return true;
+  };
+  return same("STARTTLS") || same("STLS");
 }
 
 bool is_smtp_line(const std::string& line) {
@@ -34,7 +54,11 @@ void MailReplies::watch(CURL* curl) {
   curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, keep_reply);
   curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
   curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+  curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, note_socket);
+  curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, this);
 }
+
+void MailReplies::sent(const char* data, std::size_t size) { tls_asked_ = asks_for_tls(std::string_view(data, size)); }
 
 void MailReplies::take(const char* data, std::size_t size) {
   partial_.append(data, size);
@@ -59,6 +83,11 @@ void MailReplies::take_line(std::string line) {
   complete_ = !smtp || line.size() == 3 || line[3] == ' ';
   if (smtp) code_ = line.substr(0, 3);
   lines_.push_back(std::move(line));
+  if (complete_ && tls_asked_) {
+    tls_asked_ = false;
+    const bool accepted = smtp ? code_ == "220" : lines_.back().starts_with("+");
+    if (!accepted && socket_ != CURL_SOCKET_BAD) ::shutdown(socket_, SD_BOTH);
+  }
 }
 
 std::string MailReplies::text() const {

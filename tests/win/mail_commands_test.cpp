@@ -5,8 +5,10 @@
 // servers keep each message they receive there, the POP3 servers serve each user's messages
 // from a folder there and log each login, and the servers' certificate lies there.
 //
+// A fourth pair offers STARTTLS and STLS and refuses them when asked.
+//
 // Usage: mail_commands_test SMTP_PORT STARTTLS_PORT SMTPS_PORT POP3_PORT STLS_PORT POP3S_PORT
-//                           CLOSED_PORT SHARED_FOLDER
+//                           REFUSING_SMTP_PORT REFUSING_POP3_PORT CLOSED_PORT SHARED_FOLDER
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -37,6 +39,7 @@ using wintest::read_file;
 using wintest::write_file;
 
 std::u16string smtp_port, starttls_port, smtps_port, pop3_port, stls_port, pop3s_port, closed_port;
+std::u16string refusing_smtp_port, refusing_pop3_port;  // TLS offered, then refused
 std::wstring shared;  // the folder shared with the servers, as Windows names it
 std::wstring certificate, key;  // the servers' certificate for 127.0.0.1 and its key, in it
 
@@ -349,18 +352,23 @@ TEST_F(MailTlsTest, SendingSwitchesToTlsWheneverTheServerOffersItAndNeverSendsPa
   struct Case {
     CertificateCase settings;
     std::u16string_view port;
-    bool delivered;
-    const char* envelope;  // as the server saw it, when delivered
+    const char* envelope;  // as the server saw it; nullptr: nothing was delivered
+    std::u16string_view result;  // SMTP_RESULT; empty: the certificate's failure
   };
+  constexpr std::u16string_view kAccepted = u"250 Message accepted for delivery\r\n";
   const Case cases[] = {
-      {{"offered, checked against SSL_ROOT_CERT", u"1", true}, starttls_port, true,
-       "from s@x.test\nto a@x.test\nauth ann\ntls\n"},
-      {{"offered, the check turned off", u"0"}, starttls_port, true, "from s@x.test\nto a@x.test\nauth ann\ntls\n"},
-      {{"offered, a certificate no root vouches for", u"1"}, starttls_port, false, nullptr},
+      {{"offered, checked against SSL_ROOT_CERT", u"1", true}, starttls_port,
+       "from s@x.test\nto a@x.test\nauth ann\ntls\n", kAccepted},
+      {{"offered, the check turned off", u"0"}, starttls_port, "from s@x.test\nto a@x.test\nauth ann\ntls\n",
+       kAccepted},
+      {{"offered, a certificate no root vouches for", u"1"}, starttls_port, nullptr, u""},
       // SSL_VERIFY as anything but "0" leaves the check on.
-      {{"offered, SSL_VERIFY neither 0 nor 1", u"no"}, starttls_port, false, nullptr},
-      {{"not offered: plain, whatever the settings", u"1", true, true}, smtp_port, true,
-       "from s@x.test\nto a@x.test\nauth ann\n"},
+      {{"offered, SSL_VERIFY neither 0 nor 1", u"no"}, starttls_port, nullptr, u""},
+      // The refusal ends the session: neither the login nor the message goes out in plain text.
+      {{"offered, then refused", u"1", true}, refusing_smtp_port, nullptr,
+       u"454 4.7.0 TLS not available due to temporary reason\r\n"},
+      {{"not offered: plain, whatever the settings", u"1", true, true}, smtp_port,
+       "from s@x.test\nto a@x.test\nauth ann\n", kAccepted},
   };
   set(u"SMTP_AUTH", u"1");
   set(u"SMTP_USERID", u"ann");
@@ -368,15 +376,18 @@ TEST_F(MailTlsTest, SendingSwitchesToTlsWheneverTheServerOffersItAndNeverSendsPa
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings.what);
     use(c.settings);
+    const int before = received_count();
     const Received mail = send(u"a@x.test,127.0.0.1,s@x.test,Sam,Secret,Over TLS,", c.port);
-    if (c.delivered) {
+    if (c.envelope) {
       EXPECT_EQ(mail.envelope, c.envelope);
       EXPECT_TRUE(has_line(mail.data, "Over TLS")) << mail.data;
-      EXPECT_EQ(value(u"SMTP_RESULT"), u"250 Message accepted for delivery\r\n");
     } else {
-      // Nothing went on in plain text after the failed check: no message, no login.
-      EXPECT_EQ(mail.data, "");
+      EXPECT_EQ(received_count(), before);
+    }
+    if (c.result.empty()) {
       EXPECT_TRUE(certificate_refused(value(u"SMTP_RESULT"))) << narrow(value(u"SMTP_RESULT"));
+    } else {
+      EXPECT_EQ(value(u"SMTP_RESULT"), c.result);
     }
   }
 }
@@ -386,13 +397,16 @@ TEST_F(MailTlsTest, RetrievingSwitchesToTlsWheneverTheServerOffersItAndNeverLogs
     CertificateCase settings;
     std::u16string_view port;
     const char* login;  // the server's log line, "" when the client never logged in
+    std::u16string_view result;  // POP3_RESULT when nothing was retrieved; empty: the certificate's failure
   };
   const Case cases[] = {
-      {{"offered, checked against SSL_ROOT_CERT", u"1", true}, stls_port, "tls\n"},
-      {{"offered, the check turned off", u"0"}, stls_port, "tls\n"},
-      {{"offered, with the client's certificate", u"1", true, true}, stls_port, "tls client 127.0.0.1\n"},
-      {{"offered, a certificate no root vouches for", u"1"}, stls_port, ""},
-      {{"not offered: plain, whatever the settings", u"1", true, true}, pop3_port, "plain\n"},
+      {{"offered, checked against SSL_ROOT_CERT", u"1", true}, stls_port, "tls\n", {}},
+      {{"offered, the check turned off", u"0"}, stls_port, "tls\n", {}},
+      {{"offered, with the client's certificate", u"1", true, true}, stls_port, "tls client 127.0.0.1\n", {}},
+      {{"offered, a certificate no root vouches for", u"1"}, stls_port, "", {}},
+      // The refusal ends the session: the login never goes out in plain text.
+      {{"offered, then refused", u"1", true}, refusing_pop3_port, "", u"TLS not available now\r\n"},
+      {{"not offered: plain, whatever the settings", u"1", true, true}, pop3_port, "plain\n", {}},
   };
   int row = 0;
   for (const Case& c : cases) {
@@ -409,7 +423,11 @@ TEST_F(MailTlsTest, RetrievingSwitchesToTlsWheneverTheServerOffersItAndNeverLogs
       EXPECT_EQ(value(u"POP3_MSGFILES"), from_wide(folder + L"\\MSG1.TXT"));
     } else {
       EXPECT_FALSE(exists(folder + L"\\MSG1.TXT"));
-      EXPECT_TRUE(certificate_refused(value(u"POP3_RESULT"))) << narrow(value(u"POP3_RESULT"));
+      if (c.result.empty()) {
+        EXPECT_TRUE(certificate_refused(value(u"POP3_RESULT"))) << narrow(value(u"POP3_RESULT"));
+      } else {
+        EXPECT_EQ(value(u"POP3_RESULT"), c.result);
+      }
       EXPECT_EQ(value(u"POP3_MSGFILES"), u"");
     }
   }
@@ -484,10 +502,10 @@ TEST_F(MailTlsTest, TheSessionsSpeakTlsFromTheFirstByteWhenTold) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (argc < 9) {
+  if (argc < 11) {
     std::fprintf(stderr,
                  "usage: mail_commands_test SMTP_PORT STARTTLS_PORT SMTPS_PORT POP3_PORT STLS_PORT POP3S_PORT "
-                 "CLOSED_PORT SHARED_FOLDER\n");
+                 "REFUSING_SMTP_PORT REFUSING_POP3_PORT CLOSED_PORT SHARED_FOLDER\n");
     return 2;
   }
   const auto text = [](const char* argument) {
@@ -499,8 +517,10 @@ int main(int argc, char** argv) {
   dorovev::pop3_port = text(argv[4]);
   dorovev::stls_port = text(argv[5]);
   dorovev::pop3s_port = text(argv[6]);
-  dorovev::closed_port = text(argv[7]);
-  const std::string folder(argv[8]);
+  dorovev::refusing_smtp_port = text(argv[7]);
+  dorovev::refusing_pop3_port = text(argv[8]);
+  dorovev::closed_port = text(argv[9]);
+  const std::string folder(argv[10]);
   dorovev::shared = dorovev::wintest::windows_path(std::wstring(folder.begin(), folder.end()));
   dorovev::certificate = dorovev::shared + L"\\cert.pem";
   dorovev::key = dorovev::shared + L"\\key.pem";

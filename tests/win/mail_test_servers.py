@@ -4,9 +4,10 @@
     mail_test_servers.py TEST_COMMAND...
 
 Starts SMTP servers (aiosmtpd) and POP3 servers of this script, then runs TEST_COMMAND with
-eight more arguments: the ports of plain SMTP, SMTP with STARTTLS, SMTP over TLS from the first
-byte, plain POP3, POP3 with STLS, POP3 over TLS from the first byte, a port nothing listens on,
-and the folder the servers share with the test. The servers' certificate is made here with
+ten more arguments: the ports of plain SMTP, SMTP with STARTTLS, SMTP over TLS from the first
+byte, plain POP3, POP3 with STLS, POP3 over TLS from the first byte, SMTP and POP3 that offer
+STARTTLS or STLS and refuse it when asked, a port nothing listens on, and the folder the servers
+share with the test. The servers' certificate is made here with
 `openssl req` for 127.0.0.1 and kept in that folder as cert.pem with its key key.pem; the TLS
 servers also ask the client for a certificate and accept that one. Everything is stopped
 afterwards; the test itself is bounded, and so is every exchange of the servers.
@@ -36,7 +37,7 @@ import threading
 
 try:
     from aiosmtpd.controller import Controller
-    from aiosmtpd.smtp import AuthResult, LoginPassword
+    from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, syntax
 except ImportError:
     # aiosmtpd is a Debian package (scripts/bootstrap): a python3 of its own (a virtual
     # environment, pyenv) first on the PATH does not see it, the system's does.
@@ -79,6 +80,19 @@ class Keeper:
         with open(stem + ".txt", "w") as summary:
             summary.write("\n".join(lines) + "\n")
         return "250 Message accepted for delivery"
+
+
+class RefusingStartTls(SMTP):
+    """Offers STARTTLS and refuses it when asked."""
+
+    @syntax("STARTTLS", when="tls_context")
+    async def smtp_STARTTLS(self, arg):
+        await self.push("454 4.7.0 TLS not available due to temporary reason")
+
+
+class RefusingController(Controller):
+    def factory(self):
+        return RefusingStartTls(self.handler, **self.SMTP_kwargs)
 
 
 def authenticate(server, session, envelope, mechanism, auth_data):
@@ -140,6 +154,8 @@ class Pop3Handler(socketserver.StreamRequestHandler):
             offers_tls = self.server.tls_context is not None and not isinstance(self.request, ssl.SSLSocket)
             if command == "CAPA":
                 self.wfile.write(b"+OK\r\nUSER\r\nUIDL\r\n" + (b"STLS\r\n" if offers_tls else b"") + b".\r\n")
+            elif command == "STLS" and offers_tls and self.server.refuses_tls:
+                self.reply("-ERR TLS not available now")
             elif command == "STLS" and offers_tls and user is None:
                 self.reply("+OK Begin TLS negotiation")
                 try:
@@ -201,11 +217,12 @@ class Pop3Server(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, folder, tls_context=None, implicit_tls=False):
+    def __init__(self, folder, tls_context=None, implicit_tls=False, refuses_tls=False):
         socketserver.ThreadingTCPServer.__init__(self, ("127.0.0.1", 0), Pop3Handler)
         self.folder = folder
         self.tls_context = tls_context
         self.implicit_tls = implicit_tls
+        self.refuses_tls = refuses_tls
 
     def handle_error(self, request, client_address):
         # A client that refuses the certificate ends its handshake: that is a test's case, not
@@ -257,17 +274,20 @@ def main():
             Controller(Keeper(smtp_folder, counter), port=free_port(), tls_context=tls, **common),
             Controller(Keeper(smtp_folder, counter, implicit_tls=True), port=free_port(), ssl_context=tls,
                        **common),
+            RefusingController(Keeper(smtp_folder, counter), port=free_port(), tls_context=tls, **common),
         ]
         pop3_folder = os.path.join(folder, "pop3")
         pop3_servers = [Pop3Server(pop3_folder), Pop3Server(pop3_folder, tls),
-                        Pop3Server(pop3_folder, tls, implicit_tls=True)]
+                        Pop3Server(pop3_folder, tls, implicit_tls=True), Pop3Server(pop3_folder, tls, refuses_tls=True)]
         for server in smtp_servers:
             server.start()
             serving.append(server)
         for server in pop3_servers:
             threading.Thread(target=server.serve_forever, daemon=True).start()
             serving.append(server)
-        ports = [server.port for server in smtp_servers] + [server.server_address[1] for server in pop3_servers]
+        smtp_ports = [server.port for server in smtp_servers]
+        pop3_ports = [server.server_address[1] for server in pop3_servers]
+        ports = smtp_ports[:3] + pop3_ports[:3] + [smtp_ports[3], pop3_ports[3]]
         command = sys.argv[1:] + [str(port) for port in ports] + [str(free_port()), folder]
         try:
             return subprocess.run(command, timeout=TEST_SECONDS).returncode
