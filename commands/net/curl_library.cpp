@@ -6,9 +6,11 @@
 #include "commands/net/curl_library.h"
 
 #include <openssl/crypto.h>
+#include <windows.h>
 
 #include <memory>
 
+#include "commands/net/net_text.h"
 #include "engine/run_context.h"
 
 namespace dorovev {
@@ -69,6 +71,28 @@ void set_certificate_checks(CURL* curl, bool verify, const std::string& root_cer
   curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
   curl_easy_setopt(curl, CURLOPT_PROXY_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
   if (!root_certificates.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, root_certificates.c_str());
+}
+
+CertificateSettings read_certificate_settings(const RunContext& run) {
+  CertificateSettings settings;
+  settings.verify = run.setting(u"SSL_VERIFY").view() != u"0";
+  const auto file = [&run](std::u16string_view name) {
+    return encode_text(defined_setting(run, name).value_or(std::u16string()), CP_ACP);
+  };
+  settings.root_certificates = file(u"SSL_ROOT_CERT");
+  settings.client_certificate = file(u"SSL_CERT");
+  settings.client_key = file(u"SSL_KEY");
+  return settings;
+}
+
+void set_certificates(CURL* curl, const CertificateSettings& settings) {
+  set_certificate_checks(curl, settings.verify, settings.root_certificates);
+  if (!settings.client_certificate.empty()) curl_easy_setopt(curl, CURLOPT_SSLCERT, settings.client_certificate.c_str());
+  if (!settings.client_key.empty()) curl_easy_setopt(curl, CURLOPT_SSLKEY, settings.client_key.c_str());
+}
+
+bool certificate_not_verified(CURLcode result) {
+  return result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE;
 }
 
 }  // namespace dorovev

@@ -27,4 +27,21 @@ bool run_curl_transfer(RunContext& run, CURL* curl, CURLcode& result);
 // PEM file `root_certificates` (in the ANSI code page, as OpenSSL opens it) when not empty.
 void set_certificate_checks(CURL* curl, bool verify, const std::string& root_certificates);
 
+// The certificate settings as the script left them: SSL_VERIFY "0" turns the check off;
+// SSL_ROOT_CERT, SSL_CERT and SSL_KEY name PEM files (in the ANSI code page, as OpenSSL opens
+// them), each empty when it is not defined.
+struct CertificateSettings {
+  bool verify = true;
+  std::string root_certificates;
+  std::string client_certificate;
+  std::string client_key;
+};
+CertificateSettings read_certificate_settings(const RunContext& run);
+// The checks as above, and the client's certificate and key when they are named.
+void set_certificates(CURL* curl, const CertificateSettings& settings);
+
+// The transfer failed because the server's certificate did not pass the check (or the file
+// of root certificates could not be read): the result text then names SSL_VERIFY.
+bool certificate_not_verified(CURLcode result);
+
 }  // namespace dorovev

@@ -25,8 +25,6 @@
 namespace dorovev {
 namespace {
 
-constexpr std::u16string_view kUntrusted = u"Error. Certificate not verified (SSL_VERIFY=0 turns the check off): ";
-
 long clamp_long(std::int64_t value) { return static_cast<long>(std::clamp<std::int64_t>(value, 0, LONG_MAX)); }
 long whole_seconds(std::int64_t milliseconds) { return clamp_long((milliseconds + 999) / 1000); }
 
@@ -247,7 +245,7 @@ FtpSession::Outcome FtpSession::perform() {
   const bool finished = run_curl_transfer(state.run, state.curl.get(), result);
   state.file.reset();
   if (!finished) return Outcome::kStopped;
-  state.untrusted = result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE;
+  state.untrusted = certificate_not_verified(result);
   if (result == CURLE_OK) return Outcome::kDone;
   if (state.error[0] == '\0') std::snprintf(state.error, sizeof state.error, "%s", curl_easy_strerror(result));
   return Outcome::kFailed;
@@ -280,7 +278,7 @@ FtpSession::Outcome FtpSession::list_matching(std::string_view folder, std::u16s
   if (!finished) return Outcome::kStopped;
   // libcurl calls a listing without a matching name a missing file.
   if (result == CURLE_OK || (result == CURLE_REMOTE_FILE_NOT_FOUND && entries.empty())) return Outcome::kDone;
-  state_->untrusted = result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE;
+  state_->untrusted = certificate_not_verified(result);
   if (state_->error[0] == '\0') std::snprintf(state_->error, sizeof state_->error, "%s", curl_easy_strerror(result));
   return Outcome::kFailed;
 }
@@ -314,7 +312,7 @@ FtpSession::Outcome FtpSession::download(const std::string& remote, const std::u
     // A part of the file is not the file.
     if (made) ::DeleteFileW(path.c_str());
     if (!finished) return Outcome::kStopped;
-    state_->untrusted = result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE;
+    state_->untrusted = certificate_not_verified(result);
     return Outcome::kFailed;
   }
   if (!made) {
@@ -364,7 +362,7 @@ FtpSession::Outcome FtpSession::commands(const std::vector<std::string>& lines) 
 }
 
 std::u16string FtpSession::failure_text() const {
-  if (state_->untrusted) return std::u16string(kUntrusted) + decode_utf8(state_->error);
+  if (state_->untrusted) return std::u16string(kCertificateNotVerified) + decode_utf8(state_->error);
   return decode_utf8(state_->replies.result_text());
 }
 

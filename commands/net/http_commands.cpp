@@ -31,8 +31,6 @@ using namespace codes;
 
 constexpr std::u16string_view kNoConnection = u"404 Error connecting to host";
 constexpr std::u16string_view kCannotSave = u"Error. Cannot save to ";
-constexpr std::u16string_view kUntrusted =
-    u"Error. Certificate not verified (SSL_VERIFY=0 turns the check off): ";
 
 // Each byte becomes the character with the same code (char is signed here).
 std::u16string latin1(std::string_view bytes) {
@@ -100,7 +98,7 @@ void http_request_command(RunContext& run, std::u16string_view parameters) {
                          outcome.status < 300;
   if (outcome.kind == HttpOutcome::Kind::kStopped) return;
   if (outcome.kind == HttpOutcome::Kind::kUntrusted) {
-    AssignVariable(run.variables, fields.result, std::u16string(kUntrusted) + latin1(outcome.detail));
+    AssignVariable(run.variables, fields.result, std::u16string(kCertificateNotVerified) + latin1(outcome.detail));
   } else if (!succeeded && outcome.kind == HttpOutcome::Kind::kAnswered) {
     AssignVariable(run.variables, fields.result,
                    win32::from_wide(std::to_wstring(outcome.status)) + u" " + latin1(outcome.status_line));

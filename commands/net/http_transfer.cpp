@@ -170,7 +170,7 @@ HttpOutcome perform_http_exchange(RunContext& run, const HttpExchange& exchange)
   }
   outcome.detail = error[0] ? error : curl_easy_strerror(result);
   outcome.complete = result == CURLE_OK;
-  if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_CACERT_BADFILE) {
+  if (certificate_not_verified(result)) {
     outcome.kind = HttpOutcome::Kind::kUntrusted;
   } else {
     outcome.kind = outcome.status_line.empty() ? HttpOutcome::Kind::kNoAnswer : HttpOutcome::Kind::kAnswered;

@@ -1,8 +1,11 @@
 // SMT: SMTPSendMail>, one message with its attachments through an SMTP server. It never
 // raises a runtime error: SMTP_RESULT says "Unable to connect to server" when no server
 // answered, and otherwise holds the server's last reply: its code, a blank and its text
-// lines, each followed by CR LF. The stop request ends the exchange and leaves SMTP_RESULT
-// as it was.
+// lines, each followed by CR LF. A server whose certificate fails the check gets a text that
+// names SSL_VERIFY instead, and nothing is sent to it. The stop request ends the exchange and
+// leaves SMTP_RESULT as it was.
+// curl.h brings winsock2.h, which must come before windows.h.
+#include <curl/curl.h>
 #include <windows.h>
 
 #include <string>
@@ -13,6 +16,7 @@
 #include "commands/net/mail_settings.h"
 #include "commands/net/mail_smtp.h"
 #include "commands/net/net_commands.h"
+#include "commands/net/net_text.h"
 #include "commands/net/transfer_status.h"
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
@@ -97,6 +101,8 @@ SmtpMessage describe_message(const RunContext& run, const SendMailFields& fields
   if (const auto blind = defined_setting(run, u"SMTP_BCCLIST")) add_recipients(message.recipients, *blind);
   const auto port = defined_setting(run, u"SMTP_PORT");
   message.port = port ? read_integer_or_zero(*port) : 25;
+  message.tls = mail_tls_for_port(MailProtocol::kSmtp, message.port);
+  message.certificates = read_certificate_settings(run);
   message.authenticate = run.setting_is_on(u"SMTP_AUTH");
   if (message.authenticate) {
     message.user = utf8(run.setting(u"SMTP_USERID").view());
@@ -124,6 +130,9 @@ void send_mail_command(RunContext& run, std::u16string_view parameters) {
       break;
     case SmtpOutcome::Kind::kAnswered:
       AssignVariable(run.variables, u"SMTP_RESULT", mail::text_of(outcome.code + " " + outcome.text));
+      break;
+    case SmtpOutcome::Kind::kUntrusted:
+      AssignVariable(run.variables, u"SMTP_RESULT", std::u16string(kCertificateNotVerified) + mail::text_of(outcome.detail));
       break;
     case SmtpOutcome::Kind::kStopped:
       break;

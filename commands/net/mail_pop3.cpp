@@ -60,6 +60,7 @@ struct Pop3Session::Handles {
   CURLSH* share = nullptr;
   CURL* curl = nullptr;
   Progress progress;
+  char error[CURL_ERROR_SIZE] = "";
   ~Handles() {
     if (curl) curl_easy_cleanup(curl);
     if (share) curl_share_cleanup(share);
@@ -76,8 +77,15 @@ Pop3Session::Pop3Session(RunContext& run, const Pop3Account& account) : run_(run
   CURL* curl = handles->curl;
   curl_easy_setopt(curl, CURLOPT_SHARE, handles->share);
   replies_.watch(curl);
-  base_url_ = "pop3://" + account.host + ":" + std::to_string(account.port) + "/";
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "pop3");
+  const char* scheme = mail_scheme(MailProtocol::kPop3, account.tls);
+  base_url_ = std::string(scheme) + "://" + account.host + ":" + std::to_string(account.port) + "/";
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, scheme);
+  // STLS whenever the server offers it; a handshake or a check that fails then ends the
+  // session instead of going on in plain text.
+  curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                   static_cast<long>(account.tls == MailTls::kImplicit ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+  set_certificates(curl, account.certificates);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handles->error);
   curl_easy_setopt(curl, CURLOPT_USERNAME, without_controls(account.user).c_str());
   curl_easy_setopt(curl, CURLOPT_PASSWORD, without_controls(account.password).c_str());
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, account.connect_timeout_ms);
@@ -103,10 +111,15 @@ bool Pop3Session::perform(const std::string& path, const char* command, bool bod
   curl_easy_setopt(curl, CURLOPT_NOBODY, body ? 0L : 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &data);
   handles_->progress.shown = -1;
+  handles_->error[0] = '\0';
   CURLcode result = CURLE_OK;
   if (!run_curl_transfer(run_, curl, result)) {
     stopped_ = true;
     return false;
+  }
+  if (certificate_not_verified(result)) {
+    untrusted_ = true;
+    failure_ = handles_->error[0] ? handles_->error : curl_easy_strerror(result);
   }
   logged_in_ = logged_in_ || result == CURLE_OK;
   return result == CURLE_OK;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "commands/net/curl_library.h"
 #include "commands/net/mail_replies.h"
+#include "commands/net/mail_tls.h"
 
 namespace dorovev {
 
@@ -18,6 +20,8 @@ class RunContext;
 struct Pop3Account {
   std::string host;  // UTF-8 here and below
   long port = 110;
+  MailTls tls = MailTls::kWhenOffered;
+  CertificateSettings certificates;
   std::string user, password;
   long connect_timeout_ms = 0;
 };
@@ -45,6 +49,9 @@ class Pop3Session {
   void quit();
 
   bool stopped() const { return stopped_; }
+  // The server's certificate failed the check; `failure()` holds libcurl's account of it.
+  bool untrusted() const { return untrusted_; }
+  const std::string& failure() const { return failure_; }
   // The text of the server's last reply (its lines, each followed by CR LF).
   std::string last_reply() const { return replies_.text(); }
 
@@ -57,6 +64,8 @@ class Pop3Session {
   MailReplies replies_;
   std::unique_ptr<Handles> handles_;
   bool stopped_ = false;
+  bool untrusted_ = false;
+  std::string failure_;
   bool logged_in_ = false;  // a command has succeeded: the session is open
 };
 

@@ -1,40 +1,40 @@
-// The replies of an SMTP or POP3 server as libcurl's debug callback shows them: each line the
-// server sent, collected into replies, of which the last one is kept.
+// The replies of an SMTP or POP3 server as libcurl's debug callback shows them (read by
+// MailReplyLines), and the end of a session that asked for TLS and was refused: libcurl, told
+// to use TLS when offered, carries on unencrypted (the login included) when the server offers
+// STARTTLS or STLS and then refuses it. The refusal is seen here before libcurl sends its next
+// command, so the connection is shut down at that point; the transfer then fails with the
+// refusal as the last reply.
 #pragma once
 
 // curl.h brings winsock2.h, which must come before windows.h.
 #include <curl/curl.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "commands/net/mail_reply_lines.h"
 
 namespace dorovev {
 
 class MailReplies {
  public:
-  // Makes `curl` report every line the server sends here.
+  // Makes `curl` report here every line the server sends, every command and its socket.
   void watch(CURL* curl);
 
-  bool any() const { return seen_; }
-  // The last reply's code ("250"; empty for POP3, whose replies carry "+OK" or "-ERR") and its
-  // text: each line without its code (or the POP3 status indicator and its blank), followed
-  // by CR LF.
-  const std::string& code() const { return code_; }
-  std::string text() const;
-  // The last reply's lines as they came, without their line ends.
-  const std::vector<std::string>& lines() const { return lines_; }
+  bool any() const { return lines_.any(); }
+  const std::string& code() const { return lines_.code(); }
+  std::string text() const { return lines_.text(); }
+  const std::vector<std::string>& lines() const { return lines_.lines(); }
 
-  // For libcurl: one line (or several) the server sent.
-  void take(const char* data, std::size_t size);
+  // For libcurl: bytes the server sent, a command sent, the socket opened.
+  void take(std::string_view data);
+  void sent(std::string_view command) { lines_.sent(command); }
+  void opened(curl_socket_t socket) { socket_ = socket; }
 
  private:
-  void take_line(std::string line);
-
-  bool seen_ = false;
-  bool complete_ = true;  // the last line ended its reply
-  std::string code_;
-  std::vector<std::string> lines_;
-  std::string partial_;
+  MailReplyLines lines_;
+  curl_socket_t socket_ = CURL_SOCKET_BAD;
 };
 
 }  // namespace dorovev

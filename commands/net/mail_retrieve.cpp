@@ -3,7 +3,8 @@
 // attachment to <folder>\MSG<n>_<its name> and each text part to <folder>\MSG<n>_BODY<k>.TXT.
 // POP3_MSGFILES lists the message files written, the last one first, separated by ";".
 // POP3_RESULT is the text of the server's last reply, or "Err: Output Directory Does Not
-// Exist". Nothing is reported as a runtime error.
+// Exist", or a text that names SSL_VERIFY when the server's certificate failed the check.
+// Nothing is reported as a runtime error.
 //
 // An attachment's name comes from the message and is not trusted: only its last path
 // component is used, with the characters Windows does not allow in a file name made "_", so
@@ -101,6 +102,8 @@ RetrieveOptions describe_retrieval(const RunContext& run, const RetrieveMailFiel
   options.account.user = utf8(fields.user.view());
   options.account.password = utf8(fields.password.view());
   if (const auto port = defined_setting(run, u"POP3_PORT")) options.account.port = read_integer_or_zero(*port);
+  options.account.tls = mail_tls_for_port(MailProtocol::kPop3, options.account.port);
+  options.account.certificates = read_certificate_settings(run);
   // The connect time-out is a million milliseconds per second of POP3_TIMEOUT, as the
   // setting has always been read; libcurl takes it as a long.
   const auto timeout = defined_setting(run, u"POP3_TIMEOUT");
@@ -149,7 +152,8 @@ void retrieve_mail_command(RunContext& run, std::u16string_view parameters) {
       }
     }
     session.quit();
-    reply = mail::text_of(session.last_reply());
+    reply = session.untrusted() ? std::u16string(kCertificateNotVerified) + mail::text_of(session.failure())
+                                : mail::text_of(session.last_reply());
   }
   if (status) close_transfer_status();
   AssignVariable(run.variables, u"POP3_RESULT", reply);

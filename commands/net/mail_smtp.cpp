@@ -171,9 +171,17 @@ SmtpOutcome send_smtp_message(RunContext& run, const SmtpMessage& message) {
   if (!curl) return outcome;
   MailReplies replies;
   replies.watch(curl.get());
-  const std::string url = "smtp://" + message.host + ":" + std::to_string(message.port);
+  const char* scheme = mail_scheme(MailProtocol::kSmtp, message.tls);
+  const std::string url = std::string(scheme) + "://" + message.host + ":" + std::to_string(message.port);
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "smtp");
+  curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, scheme);
+  // STARTTLS whenever the server offers it; a handshake or a check that fails then ends the
+  // session instead of going on in plain text.
+  curl_easy_setopt(curl.get(), CURLOPT_USE_SSL,
+                   static_cast<long>(message.tls == MailTls::kImplicit ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+  set_certificates(curl.get(), message.certificates);
+  char error[CURL_ERROR_SIZE] = "";
+  curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
   if (message.authenticate) {
     curl_easy_setopt(curl.get(), CURLOPT_USERNAME, message.user.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, message.password.c_str());
@@ -198,6 +206,11 @@ SmtpOutcome send_smtp_message(RunContext& run, const SmtpMessage& message) {
   CURLcode result = CURLE_OK;
   if (!run_curl_transfer(run, curl.get(), result)) {
     outcome.kind = SmtpOutcome::Kind::kStopped;
+    return outcome;
+  }
+  if (certificate_not_verified(result)) {
+    outcome.kind = SmtpOutcome::Kind::kUntrusted;
+    outcome.detail = error[0] ? error : curl_easy_strerror(result);
     return outcome;
   }
   if (!replies.any()) return outcome;

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "commands/net/curl_library.h"
+#include "commands/net/mail_tls.h"
+
 namespace dorovev {
 
 class RunContext;
@@ -12,6 +15,8 @@ class RunContext;
 struct SmtpMessage {
   std::string host;  // UTF-8 here and below
   long port = 25;
+  MailTls tls = MailTls::kWhenOffered;
+  CertificateSettings certificates;
   bool authenticate = false;
   std::string user, password;
   long connect_timeout_ms = 0;  // 0: the default bound
@@ -28,10 +33,11 @@ inline constexpr long kSmtpDefaultConnectMilliseconds = 30'000;
 inline constexpr long kSmtpReplySeconds = 60;
 
 struct SmtpOutcome {
-  enum class Kind { kNoConnection, kAnswered, kStopped };
+  enum class Kind { kNoConnection, kAnswered, kUntrusted, kStopped };
   Kind kind = Kind::kNoConnection;
   std::string code;  // the server's last reply
   std::string text;  // its lines, each followed by CR LF
+  std::string detail;  // kUntrusted: libcurl's account of the failed check
 };
 
 // Sends the message; status texts and byte counts go to the transfer status window.

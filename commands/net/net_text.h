@@ -10,6 +10,11 @@ namespace dorovev {
 
 class RunContext;
 
+// The start of a command's result when the server's certificate failed the check; libcurl's
+// account of the failure follows it.
+inline constexpr std::u16string_view kCertificateNotVerified =
+    u"Error. Certificate not verified (SSL_VERIFY=0 turns the check off): ";
+
 // `text` in a Windows code page: UTF-8 for the wire, the ANSI code page for the file names
 // that OpenSSL opens through the C library.
 std::string encode_text(std::u16string_view text, unsigned code_page);

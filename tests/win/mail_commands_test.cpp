@@ -1,9 +1,14 @@
-// SMTPSendMail> and RetrievePOP3> against the test's own SMTP server (aiosmtpd) and POP3
-// server on 127.0.0.1, which tests/win/mail_test_servers.py starts around this program. The
-// servers and this program share a folder: the SMTP server keeps each message it receives
-// there, and the POP3 server serves each user's messages from a folder there.
+// SMTPSendMail> and RetrievePOP3> against the test's own SMTP servers (aiosmtpd) and POP3
+// servers on 127.0.0.1, which tests/win/mail_test_servers.py starts around this program: one
+// of each in plain text only, one that offers TLS in the session (STARTTLS, STLS) and one that
+// speaks TLS from the first byte. The servers and this program share a folder: the SMTP
+// servers keep each message they receive there, the POP3 servers serve each user's messages
+// from a folder there and log each login, and the servers' certificate lies there.
 //
-// Usage: mail_commands_test SMTP_PORT POP3_PORT CLOSED_PORT SHARED_FOLDER
+// A fourth pair offers STARTTLS and STLS and refuses them when asked.
+//
+// Usage: mail_commands_test SMTP_PORT STARTTLS_PORT SMTPS_PORT POP3_PORT STLS_PORT POP3S_PORT
+//                           REFUSING_SMTP_PORT REFUSING_POP3_PORT CLOSED_PORT SHARED_FOLDER
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "commands/net/mail_pop3.h"
+#include "commands/net/mail_smtp.h"
 #include "commands/net/net_commands.h"
+#include "commands/net/net_text.h"
 #include "engine/dispatch.h"
 #include "platform/win32/wide.h"
 #include "values/base64.h"
@@ -30,8 +38,10 @@ using win32::wide;
 using wintest::read_file;
 using wintest::write_file;
 
-std::u16string smtp_port, pop3_port, closed_port;
+std::u16string smtp_port, starttls_port, smtps_port, pop3_port, stls_port, pop3s_port, closed_port;
+std::u16string refusing_smtp_port, refusing_pop3_port;  // TLS offered, then refused
 std::wstring shared;  // the folder shared with the servers, as Windows names it
+std::wstring certificate, key;  // the servers' certificate for 127.0.0.1 and its key, in it
 
 bool exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -92,8 +102,8 @@ class MailCommandsTest : public wintest::CommandTest {
   }
 
   // Sends through the test's SMTP server; the message it received, or an empty one.
-  Received send(std::u16string_view parameters) {
-    set(u"SMTP_PORT", smtp_port);
+  Received send(std::u16string_view parameters, std::u16string_view port = smtp_port) {
+    set(u"SMTP_PORT", port);
     set(u"SMTP_RESULT", u"<before>");
     const int before = received_count();
     line(u"SMT"_code, parameters);
@@ -108,8 +118,9 @@ class MailCommandsTest : public wintest::CommandTest {
     }
     return box;
   }
-  void retrieve(const std::wstring& user, const std::wstring& folder, std::u16string_view password = u"pw") {
-    set(u"POP3_PORT", pop3_port);
+  void retrieve(const std::wstring& user, const std::wstring& folder, std::u16string_view password = u"pw",
+                std::u16string_view port = pop3_port) {
+    set(u"POP3_PORT", port);
     set(u"POP3_RESULT", u"<before>");
     set(u"POP3_MSGFILES", u"<before>");
     line(u"RET"_code,
@@ -306,22 +317,212 @@ TEST_F(MailCommandsTest, AMissingFolderOrARefusedLoginRetrievesNothing) {
   EXPECT_EQ(value(u"POP3_MSGFILES"), u"");
 }
 
+// ---- TLS ----------------------------------------------------------------------------------
+
+// The certificate settings of one case; a file setting left empty names no file.
+struct CertificateCase {
+  const char* what;
+  std::u16string_view verify;  // SSL_VERIFY
+  bool root = false;           // SSL_ROOT_CERT: the servers' certificate
+  bool client = false;         // SSL_CERT and SSL_KEY: the same certificate as the client's
+};
+
+bool certificate_refused(std::u16string_view result) {
+  return result.starts_with(kCertificateNotVerified) && result.size() > kCertificateNotVerified.size() &&
+         result.find(u"SSL_VERIFY") != std::u16string_view::npos;
+}
+
+class MailTlsTest : public MailCommandsTest {
+ protected:
+  void use(const CertificateCase& settings) {
+    set(u"SSL_VERIFY", settings.verify);
+    set(u"SSL_ROOT_CERT", settings.root ? from_wide(certificate) : u"");
+    set(u"SSL_CERT", settings.client ? from_wide(certificate) : u"");
+    set(u"SSL_KEY", settings.client ? from_wide(key) : u"");
+  }
+};
+
+// The lines the POP3 servers logged for the logins of `user`.
+std::string pop3_logins(const std::wstring& user) {
+  const std::wstring log = shared + L"\\pop3\\" + user + L".log";
+  return exists(log) ? read_file(log) : std::string();
+}
+
+TEST_F(MailTlsTest, SendingSwitchesToTlsWheneverTheServerOffersItAndNeverSendsPastAFailedCheck) {
+  struct Case {
+    CertificateCase settings;
+    std::u16string_view port;
+    const char* envelope;  // as the server saw it; nullptr: nothing was delivered
+    std::u16string_view result;  // SMTP_RESULT; empty: the certificate's failure
+  };
+  constexpr std::u16string_view kAccepted = u"250 Message accepted for delivery\r\n";
+  const Case cases[] = {
+      {{"offered, checked against SSL_ROOT_CERT", u"1", true}, starttls_port,
+       "from s@x.test\nto a@x.test\nauth ann\ntls\n", kAccepted},
+      {{"offered, the check turned off", u"0"}, starttls_port, "from s@x.test\nto a@x.test\nauth ann\ntls\n",
+       kAccepted},
+      {{"offered, a certificate no root vouches for", u"1"}, starttls_port, nullptr, u""},
+      // SSL_VERIFY as anything but "0" leaves the check on.
+      {{"offered, SSL_VERIFY neither 0 nor 1", u"no"}, starttls_port, nullptr, u""},
+      // The refusal ends the session: neither the login nor the message goes out in plain text.
+      {{"offered, then refused", u"1", true}, refusing_smtp_port, nullptr,
+       u"454 4.7.0 TLS not available due to temporary reason\r\n"},
+      {{"not offered: plain, whatever the settings", u"1", true, true}, smtp_port,
+       "from s@x.test\nto a@x.test\nauth ann\n", kAccepted},
+  };
+  set(u"SMTP_AUTH", u"1");
+  set(u"SMTP_USERID", u"ann");
+  set(u"SMTP_PASSWORD", u"s3cret");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings.what);
+    use(c.settings);
+    const int before = received_count();
+    const Received mail = send(u"a@x.test,127.0.0.1,s@x.test,Sam,Secret,Over TLS,", c.port);
+    if (c.envelope) {
+      EXPECT_EQ(mail.envelope, c.envelope);
+      EXPECT_TRUE(has_line(mail.data, "Over TLS")) << mail.data;
+    } else {
+      EXPECT_EQ(received_count(), before);
+    }
+    if (c.result.empty()) {
+      EXPECT_TRUE(certificate_refused(value(u"SMTP_RESULT"))) << narrow(value(u"SMTP_RESULT"));
+    } else {
+      EXPECT_EQ(value(u"SMTP_RESULT"), c.result);
+    }
+  }
+}
+
+TEST_F(MailTlsTest, RetrievingSwitchesToTlsWheneverTheServerOffersItAndNeverLogsInPastAFailedCheck) {
+  struct Case {
+    CertificateCase settings;
+    std::u16string_view port;
+    const char* login;  // the server's log line, "" when the client never logged in
+    std::u16string_view result;  // POP3_RESULT when nothing was retrieved; empty: the certificate's failure
+  };
+  const Case cases[] = {
+      {{"offered, checked against SSL_ROOT_CERT", u"1", true}, stls_port, "tls\n", {}},
+      {{"offered, the check turned off", u"0"}, stls_port, "tls\n", {}},
+      {{"offered, with the client's certificate", u"1", true, true}, stls_port, "tls client 127.0.0.1\n", {}},
+      {{"offered, a certificate no root vouches for", u"1"}, stls_port, "", {}},
+      // The refusal ends the session: the login never goes out in plain text.
+      {{"offered, then refused", u"1", true}, refusing_pop3_port, "", u"TLS not available now\r\n"},
+      {{"not offered: plain, whatever the settings", u"1", true, true}, pop3_port, "plain\n", {}},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings.what);
+    const std::wstring user = L"tls" + std::to_wstring(++row);
+    mailbox(user, {kFirst});
+    const std::wstring folder = fresh_folder(L"out_" + user);
+    use(c.settings);
+    retrieve(user, folder, u"pw", c.port);
+    EXPECT_EQ(pop3_logins(user), c.login);
+    if (*c.login != '\0') {
+      EXPECT_EQ(read_file(folder + L"\\MSG1.TXT"), kFirst);
+      EXPECT_EQ(value(u"POP3_RESULT"), u"Logging out.\r\n");
+      EXPECT_EQ(value(u"POP3_MSGFILES"), from_wide(folder + L"\\MSG1.TXT"));
+    } else {
+      EXPECT_FALSE(exists(folder + L"\\MSG1.TXT"));
+      if (c.result.empty()) {
+        EXPECT_TRUE(certificate_refused(value(u"POP3_RESULT"))) << narrow(value(u"POP3_RESULT"));
+      } else {
+        EXPECT_EQ(value(u"POP3_RESULT"), c.result);
+      }
+      EXPECT_EQ(value(u"POP3_MSGFILES"), u"");
+    }
+  }
+}
+
+// The commands take TLS from the first byte on the ports set aside for it, which a test cannot
+// listen on; the sessions take it from their settings, so they are driven here directly against
+// servers that speak TLS from the first byte on ports of their own. (The port rule itself is
+// tested in the unit tests.)
+TEST_F(MailTlsTest, TheSessionsSpeakTlsFromTheFirstByteWhenTold) {
+  SmtpMessage message;
+  message.host = "127.0.0.1";
+  message.port = std::stol(narrow(smtps_port));
+  message.tls = MailTls::kImplicit;
+  message.certificates.root_certificates = narrow(from_wide(certificate));
+  message.from_address = "s@x.test";
+  message.from_name = "Sam";
+  message.recipients = {"a@x.test"};
+  message.subject = "Implicit";
+  message.body = "From the first byte";
+  const int before = received_count();
+  SmtpOutcome outcome = send_smtp_message(run_, message);
+  EXPECT_EQ(outcome.kind, SmtpOutcome::Kind::kAnswered);
+  EXPECT_EQ(outcome.code + " " + outcome.text, "250 Message accepted for delivery\r\n");
+  ASSERT_EQ(received_count(), before + 1);
+  EXPECT_EQ(received(before + 1).envelope, "from s@x.test\nto a@x.test\ntls\n");
+
+  // Without a root for the certificate the handshake ends the session.
+  message.certificates.root_certificates.clear();
+  outcome = send_smtp_message(run_, message);
+  EXPECT_EQ(outcome.kind, SmtpOutcome::Kind::kUntrusted);
+  EXPECT_NE(outcome.detail, "");
+  EXPECT_EQ(received_count(), before + 1);
+
+  mailbox(L"implicit", {kFirst, kSecond});
+  Pop3Account account;
+  account.host = "127.0.0.1";
+  account.port = std::stol(narrow(pop3s_port));
+  account.tls = MailTls::kImplicit;
+  account.user = "implicit";
+  account.password = "pw";
+  account.connect_timeout_ms = 10'000;
+  account.certificates.root_certificates = narrow(from_wide(certificate));
+  account.certificates.client_certificate = narrow(from_wide(certificate));
+  account.certificates.client_key = narrow(from_wide(key));
+  {
+    Pop3Session session(run_, account);
+    std::vector<long long> sizes;
+    ASSERT_TRUE(session.list(sizes));
+    EXPECT_EQ(sizes, (std::vector<long long>{static_cast<long long>(kFirst.size()),
+                                             static_cast<long long>(kSecond.size())}));
+    std::string data;
+    ASSERT_TRUE(session.retrieve(2, data));
+    EXPECT_EQ(data, kSecond);
+    session.quit();
+    EXPECT_EQ(session.last_reply(), "Logging out.\r\n");
+    EXPECT_FALSE(session.untrusted());
+  }
+  EXPECT_EQ(pop3_logins(L"implicit"), "tls client 127.0.0.1\n");
+
+  account.certificates.root_certificates.clear();
+  Pop3Session refused(run_, account);
+  std::vector<long long> sizes;
+  EXPECT_FALSE(refused.list(sizes));
+  EXPECT_TRUE(refused.untrusted());
+  EXPECT_NE(refused.failure(), "");
+  EXPECT_EQ(pop3_logins(L"implicit"), "tls client 127.0.0.1\n");
+}
+
 }  // namespace
 }  // namespace dorovev
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (argc < 5) {
-    std::fprintf(stderr, "usage: mail_commands_test SMTP_PORT POP3_PORT CLOSED_PORT SHARED_FOLDER\n");
+  if (argc < 11) {
+    std::fprintf(stderr,
+                 "usage: mail_commands_test SMTP_PORT STARTTLS_PORT SMTPS_PORT POP3_PORT STLS_PORT POP3S_PORT "
+                 "REFUSING_SMTP_PORT REFUSING_POP3_PORT CLOSED_PORT SHARED_FOLDER\n");
     return 2;
   }
   const auto text = [](const char* argument) {
     return dorovev::win32::from_wide(std::wstring(argument, argument + std::strlen(argument)));
   };
   dorovev::smtp_port = text(argv[1]);
-  dorovev::pop3_port = text(argv[2]);
-  dorovev::closed_port = text(argv[3]);
-  const std::string folder(argv[4]);
+  dorovev::starttls_port = text(argv[2]);
+  dorovev::smtps_port = text(argv[3]);
+  dorovev::pop3_port = text(argv[4]);
+  dorovev::stls_port = text(argv[5]);
+  dorovev::pop3s_port = text(argv[6]);
+  dorovev::refusing_smtp_port = text(argv[7]);
+  dorovev::refusing_pop3_port = text(argv[8]);
+  dorovev::closed_port = text(argv[9]);
+  const std::string folder(argv[10]);
   dorovev::shared = dorovev::wintest::windows_path(std::wstring(folder.begin(), folder.end()));
+  dorovev::certificate = dorovev::shared + L"\\cert.pem";
+  dorovev::key = dorovev::shared + L"\\key.pem";
   return RUN_ALL_TESTS();
 }

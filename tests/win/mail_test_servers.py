@@ -3,26 +3,33 @@
 
     mail_test_servers.py TEST_COMMAND...
 
-Starts an SMTP server (aiosmtpd) and a small POP3 server of this script, then runs
-TEST_COMMAND with four more arguments: the SMTP port, the POP3 port, a port nothing listens on
-and the folder the servers share with the test. Everything is stopped afterwards; the test
-itself is bounded, and so is every exchange of the servers.
+Starts SMTP servers (aiosmtpd) and POP3 servers of this script, then runs TEST_COMMAND with
+ten more arguments: the ports of plain SMTP, SMTP with STARTTLS, SMTP over TLS from the first
+byte, plain POP3, POP3 with STLS, POP3 over TLS from the first byte, SMTP and POP3 that offer
+STARTTLS or STLS and refuse it when asked, a port nothing listens on, and the folder the servers
+share with the test. The servers' certificate is made here with
+`openssl req` for 127.0.0.1 and kept in that folder as cert.pem with its key key.pem; the TLS
+servers also ask the client for a certificate and accept that one. Everything is stopped
+afterwards; the test itself is bounded, and so is every exchange of the servers.
 
-SMTP: AUTH LOGIN and PLAIN are offered over plain text; ann:s3cret is the one login that
+SMTP: AUTH LOGIN and PLAIN are offered (over plain text too); ann:s3cret is the one login that
 works. Every message received is kept in <folder>/smtp/<n>.eml (the data as it came) with
 <n>.txt beside it: "from <address>", one "to <address>" line for each recipient of the
-envelope and "auth <user>" when the session logged in.
+envelope, "auth <user>" when the session logged in and "tls" when it was encrypted.
 
 POP3 (this script's own, USER/PASS only): the mailbox of user u is the folder
 <folder>/pop3/<u>, one message a file, in the order of their names; the folder is read when
 the user logs in. Any password but "wrong" is accepted. DELE marks a message and QUIT removes
-the marked files; a session that ends without QUIT removes nothing.
+the marked files; a session that ends without QUIT removes nothing. Each login appends a line
+to <folder>/pop3/<u>.log: "plain", or "tls" followed by " client <name>" when the client
+showed a certificate, <name> being its common name.
 """
 import asyncio
 import os
 import shutil
 import socket
 import socketserver
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -30,7 +37,7 @@ import threading
 
 try:
     from aiosmtpd.controller import Controller
-    from aiosmtpd.smtp import AuthResult, LoginPassword
+    from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, syntax
 except ImportError:
     # aiosmtpd is a Debian package (scripts/bootstrap): a python3 of its own (a virtual
     # environment, pyenv) first on the PATH does not see it, the system's does.
@@ -42,24 +49,50 @@ TEST_SECONDS = 240
 SESSION_SECONDS = 60
 
 
-class Keeper:
-    def __init__(self, folder):
-        self.folder = folder
+class Counter:
+    def __init__(self):
         self.count = 0
         self.lock = threading.Lock()
 
-    async def handle_DATA(self, server, session, envelope):
+    def next(self):
         with self.lock:
             self.count += 1
-            stem = os.path.join(self.folder, str(self.count))
+            return self.count
+
+
+class Keeper:
+    """Keeps the messages of one SMTP server; the servers number their messages together."""
+
+    def __init__(self, folder, counter, implicit_tls=False):
+        self.folder = folder
+        self.counter = counter
+        self.implicit_tls = implicit_tls
+
+    async def handle_DATA(self, server, session, envelope):
+        stem = os.path.join(self.folder, str(self.counter.next()))
         lines = ["from " + envelope.mail_from] + ["to " + r for r in envelope.rcpt_tos]
         if session.auth_data is not None:
             lines.append("auth " + session.auth_data.login.decode())
+        if self.implicit_tls or session.ssl is not None:
+            lines.append("tls")
         with open(stem + ".eml", "wb") as data:
             data.write(envelope.original_content)
         with open(stem + ".txt", "w") as summary:
             summary.write("\n".join(lines) + "\n")
         return "250 Message accepted for delivery"
+
+
+class RefusingStartTls(SMTP):
+    """Offers STARTTLS and refuses it when asked."""
+
+    @syntax("STARTTLS", when="tls_context")
+    async def smtp_STARTTLS(self, arg):
+        await self.push("454 4.7.0 TLS not available due to temporary reason")
+
+
+class RefusingController(Controller):
+    def factory(self):
+        return RefusingStartTls(self.handler, **self.SMTP_kwargs)
 
 
 def authenticate(server, session, envelope, mechanism, auth_data):
@@ -69,6 +102,31 @@ def authenticate(server, session, envelope, mechanism, auth_data):
 
 class Pop3Handler(socketserver.StreamRequestHandler):
     timeout = SESSION_SECONDS
+
+    def setup(self):
+        # TLS from the first byte: the handshake, bounded like every read, before the greeting.
+        if self.server.implicit_tls:
+            self.request.settimeout(self.timeout)
+            self.request = self.server.tls_context.wrap_socket(self.request, server_side=True)
+        socketserver.StreamRequestHandler.setup(self)
+
+    def start_tls(self):
+        self.rfile.close()
+        self.wfile.close()
+        self.request = self.server.tls_context.wrap_socket(self.request, server_side=True)
+        self.connection = self.request
+        socketserver.StreamRequestHandler.setup(self)
+
+    def log_login(self, user):
+        line = "plain"
+        if isinstance(self.request, ssl.SSLSocket):
+            line = "tls"
+            peer = self.request.getpeercert()
+            if peer:
+                names = [value for field in peer.get("subject", ()) for key, value in field if key == "commonName"]
+                line += " client " + (names[0] if names else "?")
+        with open(os.path.join(self.server.folder, user + ".log"), "a") as log:
+            log.write(line + "\n")
 
     def reply(self, line):
         self.wfile.write(line.encode() + b"\r\n")
@@ -87,14 +145,23 @@ class Pop3Handler(socketserver.StreamRequestHandler):
         while True:
             try:
                 raw = self.rfile.readline(1000)
-            except OSError:
+            except (OSError, ValueError):
                 return
             if not raw:
                 return
             words = raw.decode("latin-1").strip().split(" ")
             command, arguments = words[0].upper(), words[1:]
+            offers_tls = self.server.tls_context is not None and not isinstance(self.request, ssl.SSLSocket)
             if command == "CAPA":
-                self.wfile.write(b"+OK\r\nUSER\r\nUIDL\r\n.\r\n")
+                self.wfile.write(b"+OK\r\nUSER\r\nUIDL\r\n" + (b"STLS\r\n" if offers_tls else b"") + b".\r\n")
+            elif command == "STLS" and offers_tls and self.server.refuses_tls:
+                self.reply("-ERR TLS not available now")
+            elif command == "STLS" and offers_tls and user is None:
+                self.reply("+OK Begin TLS negotiation")
+                try:
+                    self.start_tls()
+                except (OSError, ValueError):
+                    return
             elif command == "USER" and arguments:
                 user = arguments[0]
                 self.reply("+OK")
@@ -104,6 +171,7 @@ class Pop3Handler(socketserver.StreamRequestHandler):
                     continue
                 box = os.path.join(self.server.folder, user)
                 files = sorted(os.listdir(box)) if os.path.isdir(box) else []
+                self.log_login(user)
                 self.reply("+OK Logged in.")
             elif box is None and command != "QUIT":
                 self.reply("-ERR Unknown command or not logged in.")
@@ -149,6 +217,35 @@ class Pop3Server(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True
 
+    def __init__(self, folder, tls_context=None, implicit_tls=False, refuses_tls=False):
+        socketserver.ThreadingTCPServer.__init__(self, ("127.0.0.1", 0), Pop3Handler)
+        self.folder = folder
+        self.tls_context = tls_context
+        self.implicit_tls = implicit_tls
+        self.refuses_tls = refuses_tls
+
+    def handle_error(self, request, client_address):
+        # A client that refuses the certificate ends its handshake: that is a test's case, not
+        # a fault of the server.
+        if not isinstance(sys.exc_info()[1], OSError):
+            socketserver.ThreadingTCPServer.handle_error(self, request, client_address)
+
+
+def server_tls_context(folder):
+    """The servers' certificate for 127.0.0.1, made here; a client's certificate is asked for and
+    taken when it is this same one."""
+    certificate = os.path.join(folder, "cert.pem")
+    key = os.path.join(folder, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                    "-out", certificate, "-days", "2", "-subj", "/CN=127.0.0.1",
+                    "-addext", "subjectAltName=IP:127.0.0.1"],
+                   check=True, capture_output=True, timeout=60)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificate, key)
+    context.verify_mode = ssl.CERT_OPTIONAL
+    context.load_verify_locations(certificate)
+    return context
+
 
 def free_port():
     with socket.socket() as probe:
@@ -161,27 +258,50 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     folder = tempfile.mkdtemp(prefix="dorovev-mail-")
-    os.makedirs(os.path.join(folder, "smtp"))
-    os.makedirs(os.path.join(folder, "pop3"))
-    smtp = Controller(Keeper(os.path.join(folder, "smtp")), hostname="127.0.0.1", port=free_port(),
-                      authenticator=authenticate, auth_require_tls=False, auth_required=False,
-                      ready_timeout=10)
-    pop3 = Pop3Server(("127.0.0.1", 0), Pop3Handler)
-    pop3.folder = os.path.join(folder, "pop3")
-    pop3_thread = threading.Thread(target=pop3.serve_forever, daemon=True)
+    smtp_servers = []
+    pop3_servers = []
+    serving = []
     try:
-        smtp.start()
-        pop3_thread.start()
-        command = sys.argv[1:] + [str(smtp.port), str(pop3.server_address[1]), str(free_port()), folder]
+        os.makedirs(os.path.join(folder, "smtp"))
+        os.makedirs(os.path.join(folder, "pop3"))
+        tls = server_tls_context(folder)
+        counter = Counter()
+        smtp_folder = os.path.join(folder, "smtp")
+        common = dict(hostname="127.0.0.1", authenticator=authenticate, auth_require_tls=False,
+                      auth_required=False, ready_timeout=10)
+        smtp_servers = [
+            Controller(Keeper(smtp_folder, counter), port=free_port(), **common),
+            Controller(Keeper(smtp_folder, counter), port=free_port(), tls_context=tls, **common),
+            Controller(Keeper(smtp_folder, counter, implicit_tls=True), port=free_port(), ssl_context=tls,
+                       **common),
+            RefusingController(Keeper(smtp_folder, counter), port=free_port(), tls_context=tls, **common),
+        ]
+        pop3_folder = os.path.join(folder, "pop3")
+        pop3_servers = [Pop3Server(pop3_folder), Pop3Server(pop3_folder, tls),
+                        Pop3Server(pop3_folder, tls, implicit_tls=True), Pop3Server(pop3_folder, tls, refuses_tls=True)]
+        for server in smtp_servers:
+            server.start()
+            serving.append(server)
+        for server in pop3_servers:
+            threading.Thread(target=server.serve_forever, daemon=True).start()
+            serving.append(server)
+        smtp_ports = [server.port for server in smtp_servers]
+        pop3_ports = [server.server_address[1] for server in pop3_servers]
+        ports = smtp_ports[:3] + pop3_ports[:3] + [smtp_ports[3], pop3_ports[3]]
+        command = sys.argv[1:] + [str(port) for port in ports] + [str(free_port()), folder]
         try:
             return subprocess.run(command, timeout=TEST_SECONDS).returncode
         except subprocess.TimeoutExpired:
             print("the test did not finish within %d seconds" % TEST_SECONDS, file=sys.stderr)
             return 1
     finally:
-        smtp.stop()
-        pop3.shutdown()
-        pop3.server_close()
+        for server in serving:
+            if isinstance(server, Pop3Server):
+                server.shutdown()
+            else:
+                server.stop()
+        for server in pop3_servers:
+            server.server_close()
         shutil.rmtree(folder, ignore_errors=True)
 
 

@@ -1,0 +1,77 @@
+#include "commands/net/mail_reply_lines.h"
+
+#include <cctype>
+
+namespace dorovev {
+namespace {
+
+bool is_smtp_line(const std::string& line) {
+  return line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line[0])) &&
+         std::isdigit(static_cast<unsigned char>(line[1])) && std::isdigit(static_cast<unsigned char>(line[2])) &&
+         (line.size() == 3 || line[3] == ' ' || line[3] == '-');
+}
+
+// A POP3 line without its status indicator ("+OK", "-ERR") and the blank after it.
+std::string without_status(const std::string& line) {
+  if (line.empty() || (line[0] != '+' && line[0] != '-')) return line;
+  const std::size_t blank = line.find(' ');
+  return blank == std::string::npos ? std::string() : line.substr(blank + 1);
+}
+
+// "STARTTLS" (SMTP) or "STLS" (POP3), in any case, as the whole command line.
+bool asks_for_tls(std::string_view command) {
+  while (!command.empty() && (command.back() == '\n' || command.back() == '\r')) command.remove_suffix(1);
+  const auto same = [command](std::string_view word) {
+    if (command.size() != word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (std::toupper(static_cast<unsigned char>(command[i])) != word[i]) return false;
+    }
+    return true;
+  };
+  return same("STARTTLS") || same("STLS");
+}
+
+}  // namespace
+
+void MailReplyLines::sent(std::string_view command) { tls_asked_ = asks_for_tls(command); }
+
+bool MailReplyLines::take(std::string_view data) {
+  partial_.append(data);
+  bool refused = false;
+  std::size_t end;
+  while ((end = partial_.find('\n')) != std::string::npos) {
+    std::string line = partial_.substr(0, end);
+    partial_.erase(0, end + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    refused = take_line(std::move(line)) || refused;
+  }
+  return refused;
+}
+
+// An SMTP reply runs over lines "250-..." up to its last line "250 ..."; a POP3 reply is one
+// line. The answer to a request for TLS accepts it with 220 (SMTP) or "+OK" (POP3).
+bool MailReplyLines::take_line(std::string line) {
+  seen_ = true;
+  if (complete_) {
+    lines_.clear();
+    code_.clear();
+  }
+  const bool smtp = is_smtp_line(line);
+  complete_ = !smtp || line.size() == 3 || line[3] == ' ';
+  if (smtp) code_ = line.substr(0, 3);
+  lines_.push_back(std::move(line));
+  if (!complete_ || !tls_asked_) return false;
+  tls_asked_ = false;
+  return smtp ? code_ != "220" : !lines_.back().starts_with("+");
+}
+
+std::string MailReplyLines::text() const {
+  std::string text;
+  for (const std::string& line : lines_) {
+    text += is_smtp_line(line) ? line.substr(line.size() > 3 ? 4 : 3) : without_status(line);
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace dorovev

@@ -1,0 +1,56 @@
+// How the mail sessions read a server's replies, and when they see a request for TLS refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/net/mail_reply_lines.h"
+
+namespace dorovev {
+namespace {
+
+// One exchange: what the client sent ("> ...") and what the server sent, in order.
+struct Exchange {
+  const char* what;
+  std::vector<std::string_view> steps;
+  int refusals;  // how many times take() said a request for TLS was refused
+  const char* code;
+  const char* text;
+};
+
+TEST(MailReplyLinesTest, TheLastReplyIsKeptAndARefusedRequestForTlsIsSeenWhenItsReplyEnds) {
+  const Exchange exchanges[] = {
+      {"an SMTP reply over several lines, cut inside a line",
+       {"220 ready\r\n", "> EHLO me\r\n", "250-host\r\n250-STAR", "TTLS\r\n250 AUTH LOGIN\r\n"}, 0, "250",
+       "host\r\nSTARTTLS\r\nAUTH LOGIN\r\n"},
+      {"STARTTLS accepted", {"> STARTTLS\r\n", "220 go ahead\r\n"}, 0, "220", "go ahead\r\n"},
+      {"STARTTLS refused", {"> STARTTLS\r\n", "454 4.7.0 not now\r\n"}, 1, "454", "4.7.0 not now\r\n"},
+      {"STARTTLS refused over two lines, seen once at the end",
+       {"> starttls\r\n", "454-busy\r\n", "454 later\r\n"}, 1, "454", "busy\r\nlater\r\n"},
+      {"only the reply to the request counts",
+       {"> STARTTLS\r\n", "220 go\r\n", "> AUTH LOGIN\r\n", "535 no\r\n"}, 0, "535", "no\r\n"},
+      {"a command that merely contains the word", {"> NOOP STARTTLS\r\n", "500 what\r\n"}, 0, "500", "what\r\n"},
+      {"STLS accepted", {"+OK ready\r\n", "> STLS\r\n", "+OK Begin TLS\r\n"}, 0, "", "Begin TLS\r\n"},
+      {"STLS refused", {"> STLS\r\n", "-ERR not now\r\n"}, 1, "", "not now\r\n"},
+      {"a reply that never ends its line", {"> STLS\r\n", "-ERR cut"}, 0, "", ""},
+  };
+  for (const Exchange& exchange : exchanges) {
+    SCOPED_TRACE(exchange.what);
+    MailReplyLines replies;
+    int refusals = 0;
+    for (const std::string_view step : exchange.steps) {
+      if (step.starts_with("> ")) {
+        replies.sent(step.substr(2));
+      } else {
+        refusals += replies.take(step) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(refusals, exchange.refusals);
+    EXPECT_EQ(replies.code(), exchange.code);
+    EXPECT_EQ(replies.text(), exchange.text);
+  }
+}
+
+}  // namespace
+}  // namespace dorovev
