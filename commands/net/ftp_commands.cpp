@@ -43,10 +43,7 @@ FtpConnection connection_of(const RunContext& run, const std::vector<Text>& fiel
   connection.passive = run.setting(u"FTP_PASSIVE").view() == u"1";
   connection.show_status = run.setting(u"FTP_STATUS").view() != u"0";
   connection.tls = read_integer_or_zero(run.setting(u"FTP_USETLS").view());
-  connection.verify_certificates = run.setting(u"SSL_VERIFY").view() != u"0";
-  connection.client_certificate = defined_setting(run, u"SSL_CERT").value_or(std::u16string());
-  connection.client_key = defined_setting(run, u"SSL_KEY").value_or(std::u16string());
-  connection.root_certificates = defined_setting(run, u"SSL_ROOT_CERT").value_or(std::u16string());
+  connection.certificates = read_certificate_settings(run);
   return connection;
 }
 

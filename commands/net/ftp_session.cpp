@@ -172,13 +172,7 @@ void set_up(FtpSession::State& state) {
   if (connection.tls >= 1 && connection.tls <= 3) {
     curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(connection.tls == 3 ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
-    set_certificate_checks(curl, connection.verify_certificates, encode_text(connection.root_certificates, CP_ACP));
-    if (!connection.client_certificate.empty()) {
-      curl_easy_setopt(curl, CURLOPT_SSLCERT, encode_text(connection.client_certificate, CP_ACP).c_str());
-    }
-    if (!connection.client_key.empty()) {
-      curl_easy_setopt(curl, CURLOPT_SSLKEY, encode_text(connection.client_key, CP_ACP).c_str());
-    }
+    set_certificates(curl, connection.certificates);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/net/curl_library.h"
 #include "commands/net/ftp_fields.h"
 
 namespace dorovev {
@@ -25,10 +26,7 @@ struct FtpConnection {
   FtpTimeouts timeouts{kFtpDefaultConnectMilliseconds, kFtpDefaultTransferMilliseconds};
   bool passive = false;          // else active: the server connects back to us
   int tls = 0;                   // 1 implicit, 2 explicit required, 3 explicit when offered
-  bool verify_certificates = true;
-  std::u16string client_certificate;  // PEM files; empty: none
-  std::u16string client_key;
-  std::u16string root_certificates;
+  CertificateSettings certificates;
   bool show_status = true;
 };
 
