@@ -6,11 +6,30 @@
 // curl.h brings winsock2.h, which must come before windows.h.
 #include <curl/curl.h>
 
+#include <memory>
 #include <string>
 
 namespace dorovev {
 
 class RunContext;
+
+// Owners of libcurl's handles.
+struct CurlEasyDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct CurlShareDeleter {
+  void operator()(CURLSH* share) const { curl_share_cleanup(share); }
+};
+struct CurlMimeDeleter {
+  void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+struct CurlListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
+using CurlShare = std::unique_ptr<CURLSH, CurlShareDeleter>;
+using CurlMime = std::unique_ptr<curl_mime, CurlMimeDeleter>;
+using CurlList = std::unique_ptr<curl_slist, CurlListDeleter>;
 
 // Starts libcurl (and OpenSSL under it) once, on first use; false when that failed. Every
 // caller of libcurl goes through here first, so that OpenSSL never reads a configuration file.

@@ -16,7 +16,6 @@
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
 #include "engine/unicode.h"
-#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "values/number_format.h"
 #include "values/number_readers.h"
@@ -59,11 +58,6 @@ bool note(RunContext& run, const FtpSession& session, Outcome outcome) {
 
 bool binary_mode(const Text& mode) { return mode.view() == u"I" || mode.view() == u"i"; }
 
-bool is_folder(const std::u16string& path) {
-  const DWORD attributes = ::GetFileAttributesW(win32::wide(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 bool has_line_break(std::u16string_view text) { return text.find_first_of(u"\r\n") != std::u16string_view::npos; }
 
 // The files (not folders) that a local name or pattern matches, with the pattern's folder in
@@ -86,20 +80,6 @@ std::vector<std::u16string> local_matches(const std::u16string& pattern) {
 std::u16string name_of(const std::u16string& path) {
   const std::size_t separator = path.find_last_of(u"\\/:");
   return separator == std::u16string::npos ? path : path.substr(separator + 1);
-}
-
-bool save_file(const std::u16string& path, const std::string& bytes) {
-  const win32::UniqueFileHandle file(::CreateFileW(win32::wide(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1u << 30));
-    DWORD done = 0;
-    if (!::WriteFile(file.get(), bytes.data() + written, chunk, &done, nullptr) || done == 0) return false;
-    written += done;
-  }
-  return true;
 }
 
 // A remote name or pattern that holds a folder ("sub/*.txt") lists that folder, in the folder
@@ -135,7 +115,7 @@ void get_file_command(RunContext& run, std::u16string_view parameters) {
   }
   if (names.empty()) return;
   std::u16string local_folder;
-  if (is_folder(fields[4].str())) {
+  if (run.platform.directory_exists(fields[4].view())) {
     local_folder = fields[4].str();
     if (local_folder.back() != u'\\' && local_folder.back() != u'/') local_folder += u'\\';
   }
@@ -184,7 +164,7 @@ void get_dir_list_command(RunContext& run, std::u16string_view parameters) {
     outcome = session.list_matching(folder, pattern, entries);
     for (const FtpEntry& entry : entries) listing += entry.name + "\r\n";
   }
-  if (outcome == Outcome::kDone && !save_file(fields[4].str(), listing)) outcome = Outcome::kFailed;
+  if (outcome == Outcome::kDone && !run.platform.write_file(fields[4].view(), listing)) outcome = Outcome::kFailed;
   note(run, session, outcome);
 }
 

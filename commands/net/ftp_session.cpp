@@ -28,15 +28,6 @@ namespace {
 long clamp_long(std::int64_t value) { return static_cast<long>(std::clamp<std::int64_t>(value, 0, LONG_MAX)); }
 long whole_seconds(std::int64_t milliseconds) { return clamp_long((milliseconds + 999) / 1000); }
 
-struct EasyDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct ShareDeleter {
-  void operator()(CURLSH* share) const { curl_share_cleanup(share); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 
 }  // namespace
 
@@ -45,8 +36,8 @@ struct FtpSession::State {
 
   RunContext& run;
   FtpConnection connection;
-  std::unique_ptr<CURLSH, ShareDeleter> share;
-  std::unique_ptr<CURL, EasyDeleter> curl;
+  CurlShare share;
+  CurlEasy curl;
   FtpReplies replies;
   char error[CURL_ERROR_SIZE] = "";
   bool untrusted = false;
@@ -347,7 +338,7 @@ FtpSession::Outcome FtpSession::commands(const std::vector<std::string>& lines) 
     }
     list = longer;
   }
-  const std::unique_ptr<curl_slist, ListDeleter> owned(list);
+  const CurlList owned(list);
   curl_easy_setopt(state_->curl.get(), CURLOPT_QUOTE, list);
   curl_easy_setopt(state_->curl.get(), CURLOPT_NOBODY, 1L);
   const Outcome outcome = perform();

@@ -25,13 +25,6 @@
 namespace dorovev {
 namespace {
 
-struct EasyDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct MimeDeleter {
-  void operator()(curl_mime* mime) const { curl_mime_free(mime); }
-};
-
 std::size_t keep_body(char* data, std::size_t size, std::size_t count, void* outcome) {
   static_cast<HttpOutcome*>(outcome)->body.append(data, size * count);
   return size * count;
@@ -141,7 +134,7 @@ void set_bounds(CURL* curl, const HttpExchange& exchange) {
 HttpOutcome perform_http_exchange(RunContext& run, const HttpExchange& exchange) {
   HttpOutcome outcome;
   if (!curl_library_ready()) return outcome;
-  const std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  const CurlEasy curl(curl_easy_init());
   if (!curl) return outcome;
   const Options text{utf8(exchange.url),        utf8(exchange.user),       utf8(exchange.password),
                      utf8(exchange.proxy_host), utf8(exchange.proxy_user), utf8(exchange.proxy_password),
@@ -155,7 +148,7 @@ HttpOutcome perform_http_exchange(RunContext& run, const HttpExchange& exchange)
   set_protocol_options(curl.get(), exchange, text);
   set_bounds(curl.get(), exchange);
   set_certificate_checks(curl.get(), exchange.verify_certificates, text.root_certificates);
-  std::unique_ptr<curl_mime, MimeDeleter> form;
+  CurlMime form;
   if (exchange.post) {
     form.reset(build_form(curl.get(), exchange));
     curl_easy_setopt(curl.get(), CURLOPT_MIMEPOST, form.get());

@@ -3,32 +3,10 @@
 
 #include "values/comma_split.h"
 #include "values/expand_text.h"
+#include "values/resolving_fields.h"
 
 namespace dorovev {
 namespace {
-
-// Cuts fields off the front of the parameters, resolving what remains as a whole before
-// each cut.
-class FieldReader {
- public:
-  FieldReader(const tVarArray& variables, std::u16string_view rest) : variables_(variables), rest_(rest) {}
-
-  // The next field, cut from the remaining text resolved as a whole, then resolved itself.
-  Text next() {
-    rest_ = ExpandText(variables_, rest_).str();
-    const CommaSplit split = split_at_first_comma(rest_);
-    const std::u16string field(split.first);
-    rest_ = std::u16string(split.rest);
-    return ExpandText(variables_, field);
-  }
-
-  // Everything not cut off yet, resolved as a whole.
-  Text remainder() const { return ExpandText(variables_, rest_); }
-
- private:
-  const tVarArray& variables_;
-  std::u16string rest_;
-};
 
 bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
 
@@ -48,7 +26,7 @@ SendMailFields read_send_mail_fields(const tVarArray& variables, std::u16string_
   const CommaSplit to = split_at_first_comma(parameters);
   SendMailFields fields;
   fields.to = ExpandText(variables, to.first);
-  FieldReader reader(variables, to.rest);
+  ResolvingFields reader(variables, to.rest);
   fields.server = reader.next();
   fields.from_address = reader.next();
   fields.from_name = reader.next();
@@ -62,7 +40,7 @@ RetrieveMailFields read_retrieve_mail_fields(const tVarArray& variables, std::u1
   const CommaSplit server = split_at_first_comma(parameters);
   RetrieveMailFields fields;
   fields.server = ExpandText(variables, server.first);
-  FieldReader reader(variables, server.rest);
+  ResolvingFields reader(variables, server.rest);
   fields.user = reader.next();
   fields.password = reader.next();
   fields.folder = reader.remainder();

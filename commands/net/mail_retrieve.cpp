@@ -26,7 +26,6 @@
 #include "commands/net/transfer_status.h"
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
-#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "values/number_readers.h"
 
@@ -38,27 +37,8 @@ using namespace codes;
 constexpr std::u16string_view kNoFolder = u"Err: Output Directory Does Not Exist";
 constexpr int kDefaultTimeoutSeconds = 5;
 
-bool is_folder(const std::u16string& path) {
-  const DWORD attributes = ::GetFileAttributesW(win32::wide(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 bool exists(const std::u16string& path) {
   return ::GetFileAttributesW(win32::wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// The whole of `data` replaces the file; false when it could not be written.
-bool save(const std::u16string& path, std::string_view data) {
-  const win32::UniqueFileHandle file(::CreateFileW(win32::wide(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  while (!data.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
-    DWORD done = 0;
-    if (!::WriteFile(file.get(), data.data(), chunk, &done, nullptr) || done == 0) return false;
-    data.remove_prefix(done);
-  }
-  return true;
 }
 
 std::u16string number_text(long long number) { return win32::from_wide(std::to_wstring(number)); }
@@ -73,7 +53,7 @@ std::u16string free_message_stem(const std::u16string& folder) {
 
 // The attachments and text parts of the message, beside its file. A message that the parser
 // throws on (it does when memory runs out) leaves its parts unwritten.
-void save_parts(const std::u16string& stem, const std::string& message) {
+void save_parts(Platform& platform, const std::u16string& stem, const std::string& message) {
   std::vector<MailPart> parts;
   try {
     parts = split_message_parts(message);
@@ -82,10 +62,10 @@ void save_parts(const std::u16string& stem, const std::string& message) {
   }
   for (const MailPart& part : parts) {
     if (part.kind == MailPart::Kind::kText) {
-      save(stem + u"_BODY" + number_text(part.position) + u".TXT", part.data);
+      platform.write_file(stem + u"_BODY" + number_text(part.position) + u".TXT", part.data);
     } else {
       const std::u16string fallback = u"ATTACHMENT" + number_text(part.position);
-      save(stem + u"_" + safe_attachment_name(mail::text_of(part.file_name), fallback), part.data);
+      platform.write_file(stem + u"_" + safe_attachment_name(mail::text_of(part.file_name), fallback), part.data);
     }
   }
 }
@@ -119,7 +99,7 @@ RetrieveOptions describe_retrieval(const RunContext& run, const RetrieveMailFiel
 void retrieve_mail_command(RunContext& run, std::u16string_view parameters) {
   const RetrieveMailFields fields = read_retrieve_mail_fields(run.variables, parameters);
   const std::u16string folder = fields.folder.str();
-  if (!is_folder(folder)) {
+  if (!run.platform.directory_exists(folder)) {
     AssignVariable(run.variables, u"POP3_RESULT", kNoFolder);
     return;
   }
@@ -142,9 +122,9 @@ void retrieve_mail_command(RunContext& run, std::u16string_view parameters) {
           // A message leaves the server only once its file is written: one that could not be
           // saved (a full disk, a folder gone) stays there for the next run.
           const std::u16string stem = free_message_stem(folder);
-          if (save(stem + u".TXT", message)) {
+          if (run.platform.write_file(stem + u".TXT", message)) {
             if (options.delete_retrieved) session.mark_deleted(i);
-            save_parts(stem, message);
+            save_parts(run.platform, stem, message);
             written = stem + u".TXT;" + written;
           }
         }

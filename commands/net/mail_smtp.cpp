@@ -15,6 +15,7 @@
 
 #include "commands/net/curl_library.h"
 #include "commands/net/mail_replies.h"
+#include "commands/net/net_text.h"
 #include "commands/net/transfer_status.h"
 #include "engine/run_context.h"
 #include "platform/win32/wide.h"
@@ -22,25 +23,6 @@
 
 namespace dorovev {
 namespace {
-
-struct EasyDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct MimeDeleter {
-  void operator()(curl_mime* mime) const { curl_mime_free(mime); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-std::string utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int needed = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(needed), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, bytes.data(), needed, nullptr, nullptr);
-  return bytes;
-}
 
 // A header text as it may stand in a header line: as it is when it is printable ASCII, else
 // one encoded word of its UTF-8 bytes. Line breaks never reach a header.
@@ -107,7 +89,7 @@ void add_attachment(curl_mime* mime, const std::wstring& path) {
   const std::wstring name = separator == std::wstring::npos ? path : path.substr(separator + 1);
   curl_mimepart* part = curl_mime_addpart(mime);
   curl_mime_type(part, "application/octet-stream");
-  curl_mime_filename(part, utf8(name).c_str());
+  curl_mime_filename(part, utf8(win32::from_wide(name)).c_str());
   curl_mime_encoder(part, "base64");
   curl_mime_data_cb(part, size.QuadPart, read_file, seek_file, close_file, file);
 }
@@ -167,7 +149,7 @@ void set_bounds(CURL* curl, const SmtpMessage& message) {
 SmtpOutcome send_smtp_message(RunContext& run, const SmtpMessage& message) {
   SmtpOutcome outcome;
   if (!curl_library_ready()) return outcome;
-  const std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  const CurlEasy curl(curl_easy_init());
   if (!curl) return outcome;
   MailReplies replies;
   replies.watch(curl.get());
@@ -188,14 +170,14 @@ SmtpOutcome send_smtp_message(RunContext& run, const SmtpMessage& message) {
   }
   const std::string from = envelope_address(message.from_address);
   curl_easy_setopt(curl.get(), CURLOPT_MAIL_FROM, from.c_str());
-  std::unique_ptr<curl_slist, ListDeleter> recipients;
+  CurlList recipients;
   for (const std::string& recipient : message.recipients) {
     recipients.reset(curl_slist_append(recipients.release(), envelope_address(recipient).c_str()));
   }
   curl_easy_setopt(curl.get(), CURLOPT_MAIL_RCPT, recipients.get());
-  const std::unique_ptr<curl_slist, ListDeleter> headers(build_headers(message));
+  const CurlList headers(build_headers(message));
   curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
-  const std::unique_ptr<curl_mime, MimeDeleter> body(build_body(curl.get(), message));
+  const CurlMime body(build_body(curl.get(), message));
   curl_easy_setopt(curl.get(), CURLOPT_MIMEPOST, body.get());
   Progress progress{&run};
   curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, show_progress);
