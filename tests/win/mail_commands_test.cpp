@@ -94,6 +94,9 @@ class MailCommandsTest : public wintest::CommandTest {
   void SetUp() override {
     CommandTest::SetUp();
     register_mail_commands(table_);
+    // The status window has a test of its own.
+    set(u"SENDMAIL_STATUS", u"0");
+    set(u"POP3_STATUS", u"0");
   }
   void TearDown() override {
     // Nothing here is ever reported: every outcome is a text in a result variable.
@@ -133,6 +136,46 @@ const std::string kFirst =
 const std::string kSecond = "From: two@x.test\r\nSubject: second\r\n\r\nThe second message.\r\n";
 
 // ---- SMTPSendMail> ------------------------------------------------------------------------
+
+// The captions of the status windows seen by a timer, which fires only while a command lets
+// messages run.
+std::vector<std::wstring> captions_seen;
+void CALLBACK look_for_status(HWND, UINT, UINT_PTR, DWORD) {
+  for (const wchar_t* caption : {L"Sendmail Status", L"POP3 Status"}) {
+    if (wintest::find_top_window(::GetCurrentProcessId(), caption) &&
+        std::find(captions_seen.begin(), captions_seen.end(), caption) == captions_seen.end()) {
+      captions_seen.push_back(caption);
+    }
+  }
+}
+
+TEST_F(MailCommandsTest, TheStatusWindowShowsItsCaptionWhileACommandRunsUnlessItsSettingIsZero) {
+  // Long enough to be seen: a large attachment, and a large message to retrieve.
+  const std::wstring folder = fresh_folder(L"status");
+  write_file(folder + L"\\big.dat", std::string(3 << 20, 'b'));
+  mailbox(L"lee", {kFirst + std::string(3 << 20, 'm') + "\r\n"});
+  const std::wstring out = fresh_folder(L"status_out");
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 10, look_for_status);
+  ASSERT_NE(timer, 0u);
+  struct Case {
+    const char16_t* status;
+    std::vector<std::wstring> seen;
+  };
+  const Case cases[] = {{u"0", {}}, {u"1", {L"Sendmail Status", L"POP3 Status"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(narrow(c.status));
+    captions_seen.clear();
+    set(u"SENDMAIL_STATUS", c.status);
+    set(u"POP3_STATUS", c.status);
+    EXPECT_FALSE(send(u"a@x.test,127.0.0.1,s@x.test,Sam,Big,Text," + from_wide(folder) + u"\\big.dat").data.empty());
+    retrieve(L"lee", out);
+    EXPECT_EQ(captions_seen, c.seen);
+    for (const wchar_t* caption : {L"Sendmail Status", L"POP3 Status"}) {
+      EXPECT_EQ(wintest::find_top_window(::GetCurrentProcessId(), caption), nullptr);
+    }
+  }
+  ::KillTimer(nullptr, timer);
+}
 
 TEST_F(MailCommandsTest, EveryRecipientCopyAndBlindCopyReachesTheServerAndOnlyTheBlindOnesStayHidden) {
   set(u"SMTP_CCLIST", u"c1@x.test;c2@x.test");
