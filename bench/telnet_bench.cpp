@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/loopback_socket.h"
 #include "bench/wall_clock.h"
 #include "commands/net/net_commands.h"
 #include "engine/dispatch.h"
@@ -56,11 +57,7 @@ void serve(SOCKET listener, const std::string& bulk) {
       pending.append(buffer, static_cast<std::size_t>(count));
       for (std::size_t end; (end = pending.find("\r\n")) != std::string::npos; pending.erase(0, end + 2)) {
         const std::string reply = pending.compare(0, end, "big") == 0 ? bulk + "END$ " : std::string("ok\r\n$ ");
-        for (std::size_t sent = 0; sent < reply.size();) {
-          const int chunk = ::send(client, reply.data() + sent, static_cast<int>(reply.size() - sent), 0);
-          if (chunk <= 0) break;
-          sent += static_cast<std::size_t>(chunk);
-        }
+        bench::send_all(client, reply.data(), reply.size());
       }
     }
     ::closesocket(client);
@@ -82,16 +79,9 @@ bool plain_read_until(SOCKET socket, const std::string& ending) {
 }  // namespace
 
 int main() {
-  WSADATA data;
-  ::WSAStartup(MAKEWORD(2, 2), &data);
-  SOCKET listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int length = sizeof address;
-  ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::listen(listener, 4);
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  const bench::LoopbackListener loopback = bench::listen_on_loopback(4);
+  const SOCKET listener = loopback.socket;
+  const sockaddr_in& address = loopback.address;
   const std::u16string port = [&] {
     const std::string digits = std::to_string(ntohs(address.sin_port));
     return std::u16string(digits.begin(), digits.end());
@@ -124,7 +114,7 @@ int main() {
   release_telnet_sessions(run);
 
   SOCKET plain = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  ::connect(plain, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::connect(plain, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   plain_read_until(plain, "login: ");
   const double plain_trip = bench::mean_milliseconds(kRoundTrips, [&] {
     ::send(plain, "x\r\n", 3, 0);

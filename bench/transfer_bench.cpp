@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/loopback_socket.h"
 #include "bench/wall_clock.h"
 #include "commands/net/curl_library.h"
 #include "commands/net/net_commands.h"
@@ -26,14 +27,6 @@ namespace {
 
 constexpr int kLargeBytes = 64 << 20;
 constexpr int kSmallRequests = 200;
-
-void send_all(SOCKET client, const char* data, std::size_t size) {
-  for (std::size_t sent = 0; sent < size;) {
-    const int chunk = ::send(client, data + sent, static_cast<int>(std::min<std::size_t>(size - sent, 1 << 20)), 0);
-    if (chunk <= 0) return;
-    sent += static_cast<std::size_t>(chunk);
-  }
-}
 
 // Serves connections one after another until the listener closes: "/large" gets
 // kLargeBytes, anything else a short text; every answer closes its connection.
@@ -52,8 +45,8 @@ void serve(SOCKET listener) {
     const std::string& body = wants_large ? large : std::string("hello");
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
                              std::to_string(wants_large ? large.size() : 5) + "\r\n\r\n";
-    send_all(client, head.data(), head.size());
-    send_all(client, wants_large ? large.data() : "hello", wants_large ? large.size() : 5);
+    bench::send_all(client, head.data(), head.size());
+    bench::send_all(client, wants_large ? large.data() : "hello", wants_large ? large.size() : 5);
     ::shutdown(client, SD_SEND);
     ::closesocket(client);
   }
@@ -67,17 +60,9 @@ std::size_t count_bytes(char*, std::size_t size, std::size_t count, void* total)
 }  // namespace
 
 int main() {
-  WSADATA data;
-  ::WSAStartup(MAKEWORD(2, 2), &data);
-  SOCKET listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int length = sizeof address;
-  ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::listen(listener, 16);
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  const std::string base = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  const bench::LoopbackListener loopback = bench::listen_on_loopback(16);
+  const SOCKET listener = loopback.socket;
+  const std::string base = "http://127.0.0.1:" + std::to_string(ntohs(loopback.address.sin_port));
   const std::u16string base16(base.begin(), base.end());
   std::thread server(serve, listener);
 

@@ -14,27 +14,16 @@ left out). Everything is stopped afterwards; the test itself is bounded.
 import logging
 import os
 import shutil
-import socket
-import subprocess
 import sys
 import tempfile
 import threading
 
-# The servers are Debian's packages: a Python of its own (pyenv, a venv) does not see them, so
-# the script runs again under the system's.
-SYSTEM_PYTHON = "/usr/bin/python3"
-try:
-    import pyftpdlib.handlers  # noqa: F401
-except ImportError:
-    if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.path.exists(SYSTEM_PYTHON):
-        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
-    raise
+from server_support import free_port, make_certificate, need_system_module, run_test
 
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler, TLS_DTPHandler, TLS_FTPHandler
-from pyftpdlib.servers import FTPServer
-
-TEST_SECONDS = 240
+need_system_module("pyftpdlib.handlers")
+from pyftpdlib.authorizers import DummyAuthorizer  # noqa: E402
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler, TLS_DTPHandler, TLS_FTPHandler  # noqa: E402
+from pyftpdlib.servers import FTPServer  # noqa: E402
 
 
 def logging_handler(base, log_path):
@@ -57,12 +46,6 @@ class EarlyHandshakeDTP(TLS_DTPHandler):
         return self._ssl_accepting or TLS_DTPHandler.readable(self)
 
 
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
 def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
@@ -76,12 +59,7 @@ def main():
         os.mkdir(home)
         log_path = os.path.join(folder, "commands.log")
         open(log_path, "w").close()
-        certificate = os.path.join(folder, "cert.pem")
-        key = os.path.join(folder, "key.pem")
-        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-                        "-out", certificate, "-days", "2", "-subj", "/CN=127.0.0.1",
-                        "-addext", "subjectAltName=IP:127.0.0.1"],
-                       check=True, capture_output=True, timeout=60)
+        certificate, key = make_certificate(folder)
         authorizer = DummyAuthorizer()
         authorizer.add_user("ann", "s3cret", home, perm="elradfmwMT")
 
@@ -130,11 +108,7 @@ def main():
         thread.start()
 
         command = sys.argv[1:] + [str(server.address[1]) for server in servers] + [str(free_port()), folder]
-        try:
-            return subprocess.run(command, timeout=TEST_SECONDS).returncode
-        except subprocess.TimeoutExpired:
-            print("the test did not finish within %d seconds" % TEST_SECONDS, file=sys.stderr)
-            return 1
+        return run_test(command)
     finally:
         stop.set()
         if thread is not None:

@@ -35,8 +35,9 @@ import tempfile
 import threading
 import time
 
+from server_support import free_port, make_certificate, run_test
+
 UTF8_TEXT = "Gr\u00fc\u00dfe, \u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \u2713".encode("utf-8")
-TEST_SECONDS = 240
 SLOW_SECONDS = 20
 
 
@@ -118,12 +119,6 @@ class Server(http.server.ThreadingHTTPServer):
             super().handle_error(request, client_address)
 
 
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
 def start(server):
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
@@ -138,12 +133,7 @@ def main():
     servers = []
     proxy = None
     try:
-        certificate = os.path.join(folder, "cert.pem")
-        key = os.path.join(folder, "key.pem")
-        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-                        "-out", certificate, "-days", "2", "-subj", "/CN=127.0.0.1",
-                        "-addext", "subjectAltName=IP:127.0.0.1"],
-                       check=True, capture_output=True, timeout=60)
+        certificate, key = make_certificate(folder)
         plain = start(Server(("127.0.0.1", 0), Handler))
         secure = Server(("127.0.0.1", 0), Handler)
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -171,11 +161,7 @@ def main():
 
         command = sys.argv[1:] + [str(plain.server_address[1]), str(secure.server_address[1]),
                                   str(proxy_port), str(free_port()), folder]
-        try:
-            return subprocess.run(command, timeout=TEST_SECONDS).returncode
-        except subprocess.TimeoutExpired:
-            print("the test did not finish within %d seconds" % TEST_SECONDS, file=sys.stderr)
-            return 1
+        return run_test(command)
     finally:
         for server in servers:
             server.shutdown()

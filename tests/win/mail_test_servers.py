@@ -24,28 +24,20 @@ the marked files; a session that ends without QUIT removes nothing. Each login a
 to <folder>/pop3/<u>.log: "plain", or "tls" followed by " client <name>" when the client
 showed a certificate, <name> being its common name.
 """
-import asyncio
 import os
 import shutil
-import socket
 import socketserver
 import ssl
-import subprocess
 import sys
 import tempfile
 import threading
 
-try:
-    from aiosmtpd.controller import Controller
-    from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, syntax
-except ImportError:
-    # aiosmtpd is a Debian package (scripts/bootstrap): a python3 of its own (a virtual
-    # environment, pyenv) first on the PATH does not see it, the system's does.
-    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
-    raise
+from server_support import free_port, make_certificate, need_system_module, run_test
 
-TEST_SECONDS = 240
+need_system_module("aiosmtpd.controller")
+from aiosmtpd.controller import Controller  # noqa: E402
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, syntax  # noqa: E402
+
 SESSION_SECONDS = 60
 
 
@@ -234,23 +226,12 @@ class Pop3Server(socketserver.ThreadingTCPServer):
 def server_tls_context(folder):
     """The servers' certificate for 127.0.0.1, made here; a client's certificate is asked for and
     taken when it is this same one."""
-    certificate = os.path.join(folder, "cert.pem")
-    key = os.path.join(folder, "key.pem")
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-                    "-out", certificate, "-days", "2", "-subj", "/CN=127.0.0.1",
-                    "-addext", "subjectAltName=IP:127.0.0.1"],
-                   check=True, capture_output=True, timeout=60)
+    certificate, key = make_certificate(folder)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(certificate, key)
     context.verify_mode = ssl.CERT_OPTIONAL
     context.load_verify_locations(certificate)
     return context
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 def main():
@@ -289,11 +270,7 @@ def main():
         pop3_ports = [server.server_address[1] for server in pop3_servers]
         ports = smtp_ports[:3] + pop3_ports[:3] + [smtp_ports[3], pop3_ports[3]]
         command = sys.argv[1:] + [str(port) for port in ports] + [str(free_port()), folder]
-        try:
-            return subprocess.run(command, timeout=TEST_SECONDS).returncode
-        except subprocess.TimeoutExpired:
-            print("the test did not finish within %d seconds" % TEST_SECONDS, file=sys.stderr)
-            return 1
+        return run_test(command)
     finally:
         for server in serving:
             if isinstance(server, Pop3Server):
