@@ -56,26 +56,23 @@ std::string without_controls(const std::string& text) {
 
 }  // namespace
 
+// The easy handle goes before the share that holds its connection.
 struct Pop3Session::Handles {
-  CURLSH* share = nullptr;
-  CURL* curl = nullptr;
+  CurlShare share;
+  CurlEasy curl;
   Progress progress;
   char error[CURL_ERROR_SIZE] = "";
-  ~Handles() {
-    if (curl) curl_easy_cleanup(curl);
-    if (share) curl_share_cleanup(share);
-  }
 };
 
 Pop3Session::Pop3Session(RunContext& run, const Pop3Account& account) : run_(run) {
   if (!curl_library_ready()) return;
   auto handles = std::make_unique<Handles>();
-  handles->share = curl_share_init();
-  handles->curl = curl_easy_init();
+  handles->share.reset(curl_share_init());
+  handles->curl.reset(curl_easy_init());
   if (!handles->share || !handles->curl) return;
-  curl_share_setopt(handles->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-  CURL* curl = handles->curl;
-  curl_easy_setopt(curl, CURLOPT_SHARE, handles->share);
+  curl_share_setopt(handles->share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+  CURL* curl = handles->curl.get();
+  curl_easy_setopt(curl, CURLOPT_SHARE, handles->share.get());
   replies_.watch(curl);
   const char* scheme = mail_scheme(MailProtocol::kPop3, account.tls);
   base_url_ = std::string(scheme) + "://" + account.host + ":" + std::to_string(account.port) + "/";
@@ -104,7 +101,7 @@ Pop3Session::~Pop3Session() = default;
 
 bool Pop3Session::perform(const std::string& path, const char* command, bool body, std::string& data) {
   if (!handles_ || stopped_) return false;
-  CURL* curl = handles_->curl;
+  CURL* curl = handles_->curl.get();
   const std::string url = base_url_ + path;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command);
@@ -153,10 +150,6 @@ bool Pop3Session::mark_deleted(int number) {
   std::string ignored;
   return perform(std::to_string(number), "DELE", false, ignored);
 }
-
-}  // namespace dorovev
-
-namespace dorovev {
 
 void Pop3Session::quit() {
   std::string ignored;
