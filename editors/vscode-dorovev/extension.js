@@ -58,6 +58,12 @@ function check(document) {
   execFile(command, args, { cwd: path.dirname(file), timeout: CHECK_TIMEOUT_MS, windowsHide: true,
     maxBuffer: 16 * 1024 * 1024 }, (error, stdout, stderr) => {
     if (latest.get(file) !== number) return;
+    if (error && typeof error.code === 'string' && error.code.startsWith('ERR_')) {
+      // Node stopped the run itself (for example output beyond maxBuffer).
+      output.appendLine(`  ${error.message}`);
+      vscode.window.showWarningMessage(`Dorovev: the check failed: ${error.message}`);
+      return;
+    }
     if (error && typeof error.code === 'string') {
       // The program could not be started at all (ENOENT, EACCES ...).
       output.appendLine(`  could not start: ${error.message}`);
