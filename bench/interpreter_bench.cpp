@@ -18,8 +18,18 @@ using namespace dorovev;
 
 namespace {
 
+// The runtime's own platform yields and looks at the message queue once per millisecond,
+// some thousands of simple lines; the fake does so on every line unless told otherwise.
+class BenchPlatform final : public testing::FakePlatform {
+ public:
+  bool yield_between_lines(bool) override { return (++lines_ & 1023) == 0; }
+
+ private:
+  unsigned lines_ = 0;
+};
+
 void run_script(const std::string& text) {
-  testing::FakePlatform platform;
+  BenchPlatform platform;
   ProcessState process;
   CommandTable commands;
   register_core_commands(commands);
@@ -33,6 +43,20 @@ void run_script(const std::string& text) {
 // the run goes on after the label line without running it.
 std::string simple_lines(long passes) {
   return "Let>i=0\nLabel>top\nLet>x=5\nAdd>i,1\nIf>%i%<" + std::to_string(passes) + ",top\n";
+}
+
+// Two lines per pass, the loop the benchmarks compare with other languages: Add>, and an
+// If> that jumps back to its label; the run goes on after the label line.
+std::string count_loop(long passes) {
+  return "Let>i=0\nLabel>top\nAdd>i,1\nIf>%i%<" + std::to_string(passes) + ",top\n";
+}
+
+// count_loop with ten more lines of one kind in each pass: the difference to count_loop,
+// divided by ten, is the cost of one such line.
+std::string ten_lines_in_loop(long passes, const std::string& line, const std::string& after = "") {
+  std::string script = "Let>i=0\nLet>x=5\nLet>y=0\nLabel>top\n";
+  for (int k = 0; k < 10; ++k) script += line + "\n";
+  return script + "Add>i,1\nIf>%i%<" + std::to_string(passes) + ",top\nGoto>end\n" + after + "Label>end\n";
 }
 
 // Four lines per pass: the Repeat> line that Until> goes back to, Let>, Add> and Until>,
@@ -61,13 +85,13 @@ std::string events_4(long passes) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: bench_interpreter <simple_lines|until_loop|jump_1000|events_4|list> <iterations>\n");
+    std::fprintf(stderr, "usage: bench_interpreter <case|list> <iterations>\n");
     return 2;
   }
   const std::string which = argv[1];
   const long passes = std::atol(argv[2]);
   if (which == "list") {
-    std::printf("simple_lines\nuntil_loop\njump_1000\nevents_4\n");
+    std::printf("simple_lines\ncount_loop\nadd_10\nlet_reference_10\ngosub_end_10\nuntil_loop\njump_1000\nevents_4\n");
     return 0;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -75,6 +99,19 @@ int main(int argc, char** argv) {
   if (which == "simple_lines") {
     run_script(simple_lines(passes));
     lines = 3 * passes;
+  } else if (which == "count_loop") {
+    run_script(count_loop(passes));
+    lines = 2 * passes;
+  } else if (which == "add_10") {
+    run_script(ten_lines_in_loop(passes, "Add>x,1"));
+    lines = 12 * passes;
+  } else if (which == "let_reference_10") {
+    run_script(ten_lines_in_loop(passes, "Let>y=%x%"));
+    lines = 12 * passes;
+  } else if (which == "gosub_end_10") {
+    // Each call runs two lines: Gosub>, and the END> it returns from.
+    run_script(ten_lines_in_loop(passes, "Gosub>s", "SRT>s\nEND>s\n"));
+    lines = 22 * passes;
   } else if (which == "until_loop") {
     run_script(until_loop(passes));
     lines = 4 * passes;

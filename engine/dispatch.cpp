@@ -40,11 +40,10 @@ CommandHandler CommandTable::find(CommandCode code) const noexcept {
   return slots_[slot_of(code.key())].handler;
 }
 
-namespace {
-
 // CWD follows the current directory before every command. A stored value that already
 // equals it needs no assignment, whatever it would resolve to.
 void refresh_current_directory(RunContext& run) {
+  run.directory_may_have_changed = false;
   static const Text kReference(u"%CWD%");
   const std::u16string directory = run.platform.current_directory();
   std::int32_t& entry = run.cwd_entry;
@@ -54,8 +53,6 @@ void refresh_current_directory(RunContext& run) {
     AssignVariable(run.variables, u"CWD", directory);
   }
 }
-
-}  // namespace
 
 void dispatch(RunContext& run, const CommandTable& table, CommandCode code, std::u16string_view parameters) {
   refresh_current_directory(run);
@@ -69,6 +66,7 @@ void dispatch(RunContext& run, const CommandTable& table, CommandCode code, std:
   } catch (...) {
     run.report_runtime_error(u"Unexpected error");
   }
+  run.directory_may_have_changed = true;
 }
 
 }  // namespace dorovev

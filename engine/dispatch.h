@@ -35,6 +35,9 @@ class CommandTable {
   std::size_t count_ = 0;
 };
 
+// Brings CWD up to date with the current directory.
+void refresh_current_directory(RunContext& run);
+
 // Keeps CWD current, then calls the handler of the code, if any. An exception that
 // escapes the handler becomes a runtime-error report carrying its message, so the
 // person decides whether the run goes on, and the run's finishing steps always happen.

@@ -1,6 +1,7 @@
 // Line analysis, include and embedded data blocks.
 #include "engine/line_analysis.h"
 
+#include "engine/line_plan.h"
 #include "engine/line_shapes.h"
 #include "engine/platform.h"
 #include "engine/script_extensions.h"
@@ -32,6 +33,27 @@ AnalysedLine split_line(std::u16string_view line) noexcept {
   return AnalysedLine{command_code_of(line, separator), parameters_after(line, separator)};
 }
 
+LineAnalysisCache::LineAnalysisCache() = default;
+LineAnalysisCache::~LineAnalysisCache() = default;
+LineAnalysisCache::LineAnalysisCache(LineAnalysisCache&&) noexcept = default;
+LineAnalysisCache& LineAnalysisCache::operator=(LineAnalysisCache&&) noexcept = default;
+
+LinePlan* LineAnalysisCache::find_plan(std::size_t index, const Text& line, std::uint32_t layout, const RunContext& run,
+                                       PlanMaker make) {
+  if (index >= entries_.size()) return nullptr;
+  Entry& entry = entries_[index];
+  if (!entry.line.shares_storage_with(line) || entry.code.key() == 0) return nullptr;
+  if (entry.planned_at == layout) return entry.plan.get();
+  if (!entry.asked) {
+    entry.asked = true;
+    return nullptr;
+  }
+  entry.planned_at = layout;
+  entry.plan = make(run, entry.code, line.view().substr(entry.parameters_offset, entry.parameters_size));
+  entry.plan_fits = entry.plan != nullptr;
+  return entry.plan.get();
+}
+
 std::optional<AnalysedLine> LineAnalysisCache::find(std::size_t index, const Text& line) const noexcept {
   if (index >= entries_.size() || !entries_[index].line.shares_storage_with(line) || entries_[index].code.key() == 0) {
     return std::nullopt;
@@ -44,7 +66,7 @@ void LineAnalysisCache::store(std::size_t index, const Text& line, AnalysedLine 
   if (index >= entries_.size()) entries_.resize(index + 1);
   const auto offset = static_cast<std::size_t>(analysed.parameters.data() - line.view().data());
   entries_[index] = Entry{line, analysed.code, static_cast<std::uint32_t>(offset),
-                          static_cast<std::uint32_t>(analysed.parameters.size())};
+                          static_cast<std::uint32_t>(analysed.parameters.size()), false, 0, false, nullptr};
 }
 
 AnalysedLine analyse_line(const Text& current, LineCursor& cursor, const tVarArray& variables,
@@ -86,9 +108,7 @@ bool include_script_file(LineList& lines, std::size_t index, std::u16string_view
   if (index >= lines.size() || !platform.file_exists(path)) return false;
   std::optional<LineList> included = lines_from_script_file(path, platform);
   if (!included) return false;
-  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), std::make_move_iterator(included->begin()),
-               std::make_move_iterator(included->end()));
+  lines.replace(index, std::move(*included));
   return true;
 }
 

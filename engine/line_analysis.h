@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,9 @@
 
 namespace dorovev {
 
+class LinePlan;
 class Platform;
+class RunContext;
 class ScriptExtensions;
 class tVarArray;
 
@@ -38,18 +41,43 @@ struct LineCursor {
 
 // Remembers the analysis of plain lines (neither comments nor includes) by their position,
 // while the line at that position is the same stored text, so that a loop does not split
-// its lines again on every pass.
+// its lines again on every pass; and the plan of a line that runs again.
 class LineAnalysisCache {
  public:
+  LineAnalysisCache();
+  ~LineAnalysisCache();
+  LineAnalysisCache(LineAnalysisCache&&) noexcept;
+  LineAnalysisCache& operator=(LineAnalysisCache&&) noexcept;
+
   std::optional<AnalysedLine> find(std::size_t index, const Text& line) const noexcept;
   void store(std::size_t index, const Text& line, AnalysedLine analysed);
 
+  // The plan of the line at `index`, when `line` is the text remembered there and the
+  // plan fits the variables' layout. A line gets a plan (see LinePlan) the second time
+  // it is asked for one; `make` makes it from the line's code and parameters.
+  using PlanMaker = std::unique_ptr<LinePlan> (*)(const RunContext& run, CommandCode code,
+                                                  std::u16string_view parameters);
+  // `layout` is the layout of the run's variables.
+  LinePlan* plan(std::size_t index, const Text& line, std::uint32_t layout, const RunContext& run, PlanMaker make) {
+    if (index < entries_.size() && entries_[index].plan_fits && entries_[index].line.shares_storage_with(line) &&
+        entries_[index].planned_at == layout) {
+      return entries_[index].plan.get();
+    }
+    return find_plan(index, line, layout, run, make);
+  }
+
  private:
+  LinePlan* find_plan(std::size_t index, const Text& line, std::uint32_t layout, const RunContext& run,
+                      PlanMaker make);
   struct Entry {
     Text line;  // held, so that its storage cannot be reused by another text
     CommandCode code;
     std::uint32_t parameters_offset = 0;
     std::uint32_t parameters_size = 0;
+    bool asked = false;            // a plan was asked for once
+    std::uint32_t planned_at = 0;  // the layout the plan (or the lack of one) was made for
+    bool plan_fits = false;        // there is a plan, made at `planned_at`
+    std::unique_ptr<LinePlan> plan;
   };
   std::vector<Entry> entries_;
 };

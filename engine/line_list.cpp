@@ -6,6 +6,36 @@
 
 namespace dorovev {
 
+std::uint64_t LineList::next_generation() noexcept {
+  // Lists are made and changed on the script's own thread only.
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+void LineList::push_back(Text line) {
+  lines_.push_back(std::move(line));
+  generation_ = next_generation();
+}
+
+void LineList::clear() noexcept {
+  lines_.clear();
+  generation_ = next_generation();
+}
+
+void LineList::replace(std::size_t index, LineList&& lines) {
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index));
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index), std::make_move_iterator(lines.lines_.begin()),
+                std::make_move_iterator(lines.lines_.end()));
+  lines.lines_.clear();
+  generation_ = next_generation();
+  lines.generation_ = next_generation();
+}
+
+void LineList::insert(std::size_t index, Text line) {
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index), std::move(line));
+  generation_ = next_generation();
+}
+
 LineList split_lines(std::u16string_view text) {
   const std::size_t nul = text.find(u'\0');
   if (nul != std::u16string_view::npos) text = text.substr(0, nul);

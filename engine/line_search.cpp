@@ -37,11 +37,7 @@ std::optional<std::size_t> find_forward(const LineList& lines, std::size_t from,
 }
 
 bool LineSearchCache::holds(const LineList& lines) const noexcept {
-  if (!built_ || lines.size() != snapshot_.size()) return false;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!lines[i].shares_storage_with(snapshot_[i])) return false;
-  }
-  return true;
+  return built_ && lines.generation() == snapshot_.generation();
 }
 
 void LineSearchCache::rebuild(const LineList& lines) {

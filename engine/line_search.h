@@ -22,7 +22,7 @@ std::optional<std::size_t> find_forward(const LineList& lines, std::size_t from,
 
 // Answers the forward searches of one run as find_forward does, from a list of the
 // labels and subroutine bounds made at the first search and kept while the line list
-// holds the same lines. A list that changed (an include replaced a line, or the run
+// keeps its generation. A list that changed (an include replaced a line, or the run
 // replaced the list) is noticed at the next search and listed afresh.
 class LineSearchCache {
  public:

@@ -12,6 +12,7 @@
 #include "engine/dispatch.h"
 #include "engine/dispatcher_commands.h"
 #include "engine/events.h"
+#include "engine/line_plan.h"
 #include "engine/line_search.h"
 #include "engine/line_shapes.h"
 #include "engine/pumped_wait.h"
@@ -213,6 +214,20 @@ void skip_false_block(RunContext& run) {
   end_run(run);
 }
 
+// The steps of an If> line after its condition, when they involve no subroutine call:
+// the jump to a label found at `target`, or the skip of a false block. False when the
+// label was not found, and nothing was done.
+bool if_outcome(RunContext& run, const Condition& condition, std::optional<std::size_t> target) {
+  const std::u16string_view label = condition.truth ? condition.true_label : condition.false_label;
+  if (!label.empty()) {
+    if (!target) return false;
+    continue_after(run, *target);
+    return true;
+  }
+  if (!condition.truth && condition.true_label.empty()) skip_false_block(run);
+  return true;
+}
+
 // A label that is not found turns the line into a subroutine call for the steps after it.
 void if_line(RunContext& run, LoopLine& line) {
   const std::size_t remembered = run.next_line;
@@ -335,6 +350,17 @@ std::int32_t read_step_delay(RunContext& run) {
       return read_integer_or_zero(variables.trimming() ? trim(value) : value);
     }
   }
+  // The arguments never change: whether one names the setting is found once.
+  if (run.step_delay_argument < 0) {
+    run.step_delay_argument = 0;
+    for (const CommandLineVariable& argument : variables.command_line_variables()) {
+      if (equals_ignoring_ascii_case(argument.name, kName)) {
+        run.step_delay_argument = 1;
+        break;
+      }
+    }
+  }
+  if (run.step_delay_argument == 0) return 0;
   for (const CommandLineVariable& argument : variables.command_line_variables()) {
     if (equals_ignoring_ascii_case(argument.name, kName)) return read_integer_or_zero(argument.value.view());
   }
@@ -342,6 +368,13 @@ std::int32_t read_step_delay(RunContext& run) {
 }
 
 void step_delay(RunContext& run) {
+  // Commonly no variable and no argument has the name: then there is nothing to read.
+  const tVarArray& variables = run.variables;
+  if (run.step_delay_argument == 0 &&
+      (!variables.implicit_lookup() ||
+       (run.step_delay_entry < 0 && run.step_delay_absent_at == variables.count()))) {
+    return;
+  }
   if (read_step_delay(run) == 0) return;
   const std::int32_t delay = read_step_delay(run);
   if (delay > 0) pumped_wait(run, static_cast<std::uint64_t>(delay));
@@ -363,6 +396,143 @@ void poll_event_handlers(RunContext& run, ScriptExtensions& extensions) {
   run.in_event_handler = true;
 }
 
+// Where the line of a label or subroutine stands, remembered while the line list keeps
+// its generation and the name is the same.
+class JumpTarget {
+ public:
+  // `literal`: the name is the same text of the line on every call, so it need not be compared.
+  std::optional<std::size_t> find(RunContext& run, LineShape shape, std::u16string_view name, bool ignore_spaces,
+                                  bool literal) {
+    if (!known_ || generation_ != run.lines.generation() || ignore_spaces_ != ignore_spaces ||
+        (!literal && name_ != name)) {
+      found_ = run.searches.find_forward(run.lines, 0, shape, name, ignore_spaces);
+      known_ = true;
+      generation_ = run.lines.generation();
+      ignore_spaces_ = ignore_spaces;
+      name_.assign(name);
+    }
+    return found_;
+  }
+
+ private:
+  bool known_ = false;
+  std::uint64_t generation_ = 0;
+  bool ignore_spaces_ = false;
+  std::u16string name_;
+  std::optional<std::size_t> found_;
+};
+
+class IfPlan final : public LinePlan {
+ public:
+  IfPlan(const tVarArray& table, std::unique_ptr<PreparedCondition> condition)
+      : LinePlan(table, false), condition_(std::move(condition)) {}
+
+  bool run(RunContext& run) override {
+    Condition condition;
+    if (!condition_->evaluate_pure(run.variables, condition)) return false;
+    const std::u16string_view label = condition.truth ? condition.true_label : condition.false_label;
+    std::optional<std::size_t> target;
+    // This jump always compares exactly, whatever IGNORESPACES holds.
+    if (!label.empty()) {
+      target = (condition.truth ? true_target_ : false_target_).find(run, LineShape::kLabel, label, false, true);
+    }
+    return if_outcome(run, condition, target);
+  }
+
+ private:
+  std::unique_ptr<PreparedCondition> condition_;
+  JumpTarget true_target_;
+  JumpTarget false_target_;
+};
+
+class GotoPlan final : public LinePlan {
+ public:
+  GotoPlan(const tVarArray& table, std::u16string_view label) : LinePlan(table, false), label_(table, label) {}
+
+  bool run(RunContext& run) override {
+    const std::optional<std::u16string_view> label = label_.resolve_pure(run.variables);
+    if (!label) return false;
+    const std::optional<std::size_t> found = target_.find(run, LineShape::kLabel, *label, ignore_spaces(run), label_.is_literal());
+    if (!found) return false;
+    continue_after(run, *found);
+    return true;
+  }
+
+ private:
+  PreparedPiece label_;
+  JumpTarget target_;
+};
+
+// A subroutine name as a stored text: the variable's value itself, or the literal's own copy.
+Text pure_name(const tVarArray& table, const PreparedPiece& piece, std::u16string_view resolved, Text& literal) {
+  if (const Text* value = piece.pure_value(table)) return *value;
+  if (literal.view() != resolved) literal = Text(resolved);
+  return literal;
+}
+
+// `Gosub>name` without arguments.
+class GosubPlan final : public LinePlan {
+ public:
+  GosubPlan(const tVarArray& table, std::u16string_view name) : LinePlan(table, false), name_(table, name) {}
+
+  bool run(RunContext& run) override {
+    const std::optional<std::u16string_view> name = name_.resolve_pure(run.variables);
+    if (!name) return false;
+    const std::optional<std::size_t> found = target_.find(run, LineShape::kSubroutineStart, *name, ignore_spaces(run), name_.is_literal());
+    if (!found) return false;
+    run.subroutines.push_back({pure_name(run.variables, name_, *name, literal_), run.next_line});
+    continue_after(run, *found);
+    return true;
+  }
+
+ private:
+  PreparedPiece name_;
+  JumpTarget target_;
+  Text literal_;
+};
+
+class EndPlan final : public LinePlan {
+ public:
+  EndPlan(const tVarArray& table, std::u16string_view line, std::u16string_view name)
+      : LinePlan(table, false), name_(table, name) {
+    const std::u16string upper = to_upper_ascii(line);
+    inert_ = upper.find(u"ENDDIA") != std::u16string::npos || upper.find(u"ENDIF") != std::u16string::npos;
+  }
+
+  bool run(RunContext& run) override {
+    if (inert_ || run.subroutines.empty()) return true;
+    const std::optional<std::u16string_view> name = name_.resolve_pure(run.variables);
+    if (!name) return false;
+    if (*name != run.subroutines.back().name.view()) return true;
+    run.next_line = std::min(run.subroutines.back().return_line, run.lines.size());
+    run.subroutines.pop_back();
+    if (run.in_event_handler) {
+      run.in_event_handler = false;
+      run.event_handler_returned = true;
+    }
+    return true;
+  }
+
+ private:
+  PreparedPiece name_;
+  bool inert_ = false;
+};
+
+std::unique_ptr<LinePlan> make_line_plan(const RunContext& run, CommandCode code, std::u16string_view parameters) {
+  const tVarArray& table = run.variables;
+  if (code == u"IF>"_code) {
+    std::unique_ptr<PreparedCondition> condition = PreparedCondition::prepare(table, parameters);
+    return condition ? std::make_unique<IfPlan>(table, std::move(condition)) : nullptr;
+  }
+  if (code == u"GOT"_code) return std::make_unique<GotoPlan>(table, parameters);
+  if (code == u"GOS"_code) {
+    if (parameters.find(u',') != std::u16string_view::npos) return nullptr;
+    return std::make_unique<GosubPlan>(table, parameters);
+  }
+  if (code == u"END"_code) return std::make_unique<EndPlan>(table, run.current_line.view(), parameters);
+  return make_value_plan(run, code, parameters);
+}
+
 void finish_run(RunContext& run, ScriptExtensions& extensions) {
   extensions.release_run_resources(run);
   write_log_entry(run, u"Finished Macro : " + run.log_name);
@@ -374,8 +544,11 @@ void finish_run(RunContext& run, ScriptExtensions& extensions) {
 
 void run_main_loop(RunContext& run, const CommandTable& commands, ScriptExtensions& extensions) {
   run.last_foreground = extensions.foreground_window().window;
+  bool after_plan = false;
   while (run.next_line < run.lines.size() && !run.process.stop_requested) {
-    run.platform.yield_between_lines();
+    if (run.platform.yield_between_lines(after_plan)) run.directory_may_have_changed = true;
+    after_plan = false;
+    const std::size_t index = run.next_line;
     run.current_line = run.lines[run.next_line++];
     run.variables.set_line_number(static_cast<std::int32_t>(run.next_line));
     if (run.process.stop_requested) continue;
@@ -384,17 +557,39 @@ void run_main_loop(RunContext& run, const CommandTable& commands, ScriptExtensio
     if (run.logging) log_before_line(run);
     poll_event_handlers(run, extensions);
     step_delay(run);
-    LineCursor cursor{run.lines, run.next_line};
-    const Text current = run.current_line;
-    const AnalysedLine analysed = analyse_line(current, cursor, run.variables, run.platform, &extensions, &run.analyses);
-    run.next_line = cursor.next;
-
+    AnalysedLine analysed;
+    Text current;  // keeps the parameters' text while the line runs
+    LinePlan* const plan = run.use_line_plans ? run.analyses.plan(index, run.current_line, run.variables.layout(),
+                                                                   run, make_line_plan)
+                                              : nullptr;
+    if (plan) {
+      // A line with a plan is a plain line whose analysis is remembered, and which stands
+      // at `index` as long as the plan runs.
+      if (run.offers_imported_calls) extensions.offer_imported_function_call(trim_left(run.current_line.view()));
+      // Bringing CWD up to date may add it as a variable, and the plan then no longer fits.
+      const bool fits = !(plan->is_command() && run.directory_may_have_changed) ||
+                        (refresh_current_directory(run), plan->fits(run.variables));
+      if (fits && plan->run(run)) {
+        if (run.logging) log_after_line(run);
+        after_plan = true;
+        continue;
+      }
+      current = run.current_line;
+      analysed = *run.analyses.find(index, current);
+    } else {
+      current = run.current_line;
+      LineCursor cursor{run.lines, run.next_line};
+      analysed = analyse_line(current, cursor, run.variables, run.platform,
+                              run.offers_imported_calls ? &extensions : nullptr, &run.analyses);
+      run.next_line = cursor.next;
+    }
     if (analysed.code == u"EXI"_code) {
       run.process.exit_code = read_integer_or_zero(run.resolve(analysed.parameters).view());
       break;
     }
     if (is_loop_code(analysed.code)) {
       control_flow(run, extensions, LoopLine(analysed.code, analysed.parameters));
+      run.directory_may_have_changed = true;
     } else {
       dispatch(run, commands, analysed.code, analysed.parameters);
     }

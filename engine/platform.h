@@ -61,12 +61,15 @@ class Platform : public VariableHost {
   // Processes the window messages that are waiting, once.
   virtual void process_messages() = 0;
   virtual void sleep(std::uint32_t milliseconds) = 0;
-  // Before each line: yields the processor and processes waiting messages. A platform
-  // where looking at an empty queue is costly may look less often, but at least once
-  // per millisecond of running.
-  virtual void yield_between_lines() {
+  // Before each line: yields the processor and processes waiting messages, and says
+  // whether it did. A platform where looking at an empty queue or yielding is costly may
+  // do both less often, but at least once per millisecond of running. `after_plan`: the
+  // line before ran by its plan (see LinePlan), which takes nanoseconds and cannot block,
+  // so even the look at a clock may wait for a few such lines.
+  virtual bool yield_between_lines(bool /*after_plan*/) {
     sleep(0);
     process_messages();
+    return true;
   }
   // Inside a long piece of work (a row after row of a query): processes waiting messages,
   // as often as yield_between_lines looks at them, without yielding.

@@ -51,10 +51,21 @@ class RunContext final : public CommandServices {
   Text current_line;          // the line being executed, possibly rewritten by the loop
   LineSearchCache searches;   // where the labels and subroutines of `lines` stand
   LineAnalysisCache analyses; // the split of the plain lines already run
+  // Whether the run has imported-function declarations: only then is every line offered
+  // to them before it runs.
+  bool offers_imported_calls = false;
+  // Whether lines that run again take their short way (see LinePlan). Off only to compare
+  // the short ways with the ordinary ones.
+  bool use_line_plans = true;
   // Entries of variables read before every line, once they exist (entries never move).
   std::int32_t step_delay_entry = -1;
   std::int32_t step_delay_absent_at = -1;  // the variable count when it was last looked for
+  std::int8_t step_delay_argument = -1;    // whether an argument names it: -1 not yet known
   std::int32_t cwd_entry = -1;
+  // Whether the current directory may have changed since CWD was last brought up to date:
+  // after every command the ordinary way and every look at the message queue, which may
+  // run code of any kind. A line run by its plan changes nothing of the kind.
+  bool directory_may_have_changed = true;
   std::u16string condition_text;  // room for the condition an Until> line builds
   // The lines the main loop has started while VBScript is available: a VBScript block's
   // engine line numbers count from here.
@@ -73,14 +84,16 @@ class RunContext final : public CommandServices {
   bool in_event_handler = false;
   bool event_handler_returned = false;
 
-  // The run's table of kind T, made on first use.
+  // The run's table of kind T, made on first use. Some are asked for before every line,
+  // so a kind is told by the address of a variable of its own, not by a cast.
   template <typename T>
   T& table() {
-    for (const std::unique_ptr<RunTable>& held : tables_) {
-      if (T* found = dynamic_cast<T*>(held.get())) return *found;
+    static const char kind = 0;
+    for (const HeldTable& held : tables_) {
+      if (held.kind == &kind) return static_cast<T&>(*held.table);
     }
-    tables_.push_back(std::make_unique<T>());
-    return static_cast<T&>(*tables_.back());
+    tables_.push_back(HeldTable{&kind, std::make_unique<T>()});
+    return static_cast<T&>(*tables_.back().table);
   }
 
   // What `%MACRO_RESULT%` resolved to when the run finished.
@@ -126,7 +139,11 @@ class RunContext final : public CommandServices {
 
  private:
   Expressions expressions_{*this};
-  std::vector<std::unique_ptr<RunTable>> tables_;
+  struct HeldTable {
+    const char* kind;
+    std::unique_ptr<RunTable> table;
+  };
+  std::vector<HeldTable> tables_;
 };
 
 // Message texts shown to the person are looked up in the message catalogue first; the

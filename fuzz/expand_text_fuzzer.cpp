@@ -59,5 +59,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     __builtin_trap();
   }
   (void)ExpandForExpression(table, text.view());
+
+  // A piece prepared now resolves as ExpandToView does while the layout stays, whatever
+  // values the variables take meanwhile.
+  const PreparedPiece prepared(table, text.view());
+  const auto check_prepared = [&] {
+    Text expected_holder;
+    const std::u16string_view expected = ExpandToView(table, text.view(), expected_holder);
+    Text holder;
+    if (prepared.resolve(table, holder) != expected) __builtin_trap();
+    PreparedPiece::PureValue pure;
+    if (prepared.read_pure(table, pure) && pure.text != expected) __builtin_trap();
+  };
+  check_prepared();
+  const std::uint32_t layout = table.layout();
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::u16string_view line = lines[i].view();
+    const std::u16string_view name = line.substr(0, line.find(u'='));
+    // Each variable takes the value the next line gave its own variable.
+    const std::u16string_view next = lines[(i + 1) % (lines.size() - 1)].view();
+    const std::size_t equals = next.find(u'=');
+    AssignVariable(table, name, equals == std::u16string_view::npos ? u"" : next.substr(equals + 1));
+  }
+  if (table.layout() == layout) check_prepared();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <thread>
 
+#include "commands/input/input_block.h"
 #include "container/compile_options.h"
 #include "host/resources/resource_ids.h"
 #include "platform/win32/wide.h"
@@ -91,6 +92,11 @@ MainForm::MainForm(HINSTANCE instance, ProcessState& process, win32::Win32Platfo
   ui::set_owner_window(window_);
   // Stopped until a run starts: a run clears the request when it begins.
   stop();
+}
+
+void MainForm::stop() {
+  process_.stop_requested = true;
+  input::lift_input_block();
 }
 
 MainForm::~MainForm() {

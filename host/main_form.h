@@ -37,7 +37,8 @@ class MainForm {
   HWND window() const { return window_; }
   const Platform::IdleCounters& idle_counters() const { return counters_; }
   // The stop operation: the run ends before its next line and every wait ends.
-  void stop() { process_.stop_requested = true; }
+  // Requests the stop, and gives the user's input back if a macro blocked it.
+  void stop();
   // Replaces the form and first tray icon (`ICO>`), taking the icon over; nullptr leaves
   // no icon.
   void set_icon(HICON icon);

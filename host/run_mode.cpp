@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/files/file_commands.h"
+#include "commands/input/input_block.h"
 #include "commands/input/input_commands.h"
 #include "commands/integration/integration_commands.h"
 #include "commands/net/net_commands.h"
@@ -55,7 +56,10 @@ class HostExtensions final : public ScriptExtensions {
   std::size_t consume_vbscript_block(RunContext& run, std::size_t after) override {
     return dorovev::consume_vbscript_block(run, after);
   }
-  void release_on_stop() override { release_loaded_libraries(); }
+  void release_on_stop() override {
+    input::lift_input_block();
+    release_loaded_libraries();
+  }
 
   bool window_exists(RunContext& run, std::u16string_view subject) override { return any_window_matches(run, subject); }
   bool file_exists(std::u16string_view subject) override { return any_file_matches(subject); }
@@ -95,6 +99,8 @@ class HostExtensions final : public ScriptExtensions {
     release_run_imports(run);
     release_script_control(run);
     if (!runs_.empty() && runs_.back() == &run) runs_.pop_back();
+    // The top-level run never leaves the user's input blocked.
+    if (runs_.empty()) input::lift_input_block();
     if (loaded_by_run_.empty()) return;
     const HMODULE loaded = loaded_by_run_.back();
     loaded_by_run_.pop_back();

@@ -117,6 +117,44 @@ Condition comparison(tVarArray& table, std::u16string_view text, bool evaluate, 
 
 }  // namespace
 
+std::unique_ptr<PreparedCondition> PreparedCondition::prepare(const tVarArray& table, std::u16string_view parameters) {
+  if (!parameters.empty() && parameters.front() == u'{' && parameters.find(u'}') != kNone) return nullptr;
+  const bool labelled = parameters.find(u',') != kNone;
+  std::unique_ptr<PreparedCondition> prepared(new PreparedCondition);
+  // Without a comma there are no labels: the comma added for the operands ends the text.
+  prepared->text_ = std::u16string(parameters) + (labelled ? u"" : u",");
+  const std::u16string_view text = prepared->text_;
+  const Operator found = find_operator(text);
+  if (found.position == kNone) return nullptr;
+  const std::size_t rest_start = found.position + found.length;
+  const std::u16string_view rest = text.substr(rest_start);
+  if (!rest.empty() && rest.front() == u'{' && rest.find(u'}') != kNone) return nullptr;
+  const std::size_t comma = text.find(u',');
+  const std::u16string_view right_text =
+      comma > rest_start ? text.substr(rest_start, comma - rest_start) : std::u16string_view();
+  prepared->comparison_ = static_cast<int>(found.comparison);
+  prepared->left_ = PreparedPiece(table, text.substr(0, found.position));
+  prepared->right_ = PreparedPiece(table, right_text);
+  if (labelled) {
+    const CommaSplit labels = split_at_first_comma(text.substr(comma + 1));
+    prepared->true_label_ = labels.first;
+    prepared->false_label_ = labels.rest;
+  }
+  return prepared;
+}
+
+bool PreparedCondition::evaluate_pure(const tVarArray& table, Condition& condition) const {
+  PreparedPiece::PureValue left;
+  PreparedPiece::PureValue right;
+  if (!left_.read_pure(table, left) || !right_.read_pure(table, right)) return false;
+  const auto comparison = static_cast<Comparison>(comparison_);
+  condition.truth = left.is_number && right.is_number ? compare(left.number, comparison, right.number)
+                                                      : compare(left.text, comparison, right.text);
+  condition.true_label = true_label_;
+  condition.false_label = false_label_;
+  return true;
+}
+
 Condition evaluate_condition(tVarArray& table, std::u16string_view parameters, bool evaluate,
                              CommandServices& services) {
   if (!parameters.empty() && parameters.front() == u'{') {

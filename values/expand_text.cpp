@@ -272,27 +272,37 @@ Holds holds(std::u16string_view text) noexcept {
   return found;
 }
 
-const Text* plain_reference_value(const tVarArray& table, std::u16string_view text, Flags flags) {
+// The entry that a lone `%name%` reference reads by the short way, from the names alone:
+// -1 whenever a rule of the full expansion could apply to the reference itself (the
+// whole text is a name or an argument, the name is braced or holds `%` or a blank).
+// `name` gets the name between the `%`.
+std::int32_t reference_entry(const tVarArray& table, std::u16string_view text, Flags flags,
+                             std::u16string_view& name) {
   if (flags.trim) text = trim(text);
-  if (text.size() < 3 || text.front() != u'%' || text.back() != u'%') return nullptr;
-  std::u16string_view name = text.substr(1, text.size() - 2);
+  if (text.size() < 3 || text.front() != u'%' || text.back() != u'%') return -1;
+  name = text.substr(1, text.size() - 2);
   if (flags.trim) name = trim(name);
   const Holds in_name = holds(name);
   // `text` is `%` + the untrimmed name + `%`, so it holds a blank where the name does.
-  if (in_name.percent || in_name.blank || is_braced(name)) return nullptr;
-  if (flags.implicit && table.some_name_holds_percent() && table.find_entry(text) >= 0) return nullptr;
-  if (names_an_argument(table, text)) return nullptr;
-  const std::int32_t entry = table.find_entry(name);
-  if (entry < 0) return nullptr;
+  if (in_name.percent || in_name.blank || is_braced(name)) return -1;
+  if (flags.implicit && table.some_name_holds_percent() && table.find_entry(text) >= 0) return -1;
+  if (names_an_argument(table, text)) return -1;
+  return table.find_entry(name);
+}
+
+// The value that entry `entry` gives a `%name%` reference by the short way; nothing when
+// the value is one the full expansion would change (trimmed, braced, holding `%`, naming
+// something, or equal to the name).
+const Text* plain_value_of(const tVarArray& table, std::int32_t entry, std::u16string_view name) {
   const Text& value = table.entry(entry).Value;
-  const std::u16string_view view = value.view();
-  // A trimmed value would be a new text; the full expansion makes it.
-  if (flags.trim && trim(view).size() != view.size()) return nullptr;
-  const Holds in_value = holds(view);
-  if (in_value.percent || view == name || is_braced(view)) return nullptr;
-  if (flags.implicit && !in_value.blank && table.find_entry(view) >= 0) return nullptr;
-  if (names_an_argument(table, view)) return nullptr;
+  if (!table.value_is_plain(entry) || value.view() == name) return nullptr;
   return &value;
+}
+
+const Text* plain_reference_value(const tVarArray& table, std::u16string_view text, Flags flags) {
+  std::u16string_view name;
+  const std::int32_t entry = reference_entry(table, text, flags, name);
+  return entry < 0 ? nullptr : plain_value_of(table, entry, name);
 }
 
 // Whether a text may be a lone `%name%` (the first blank-or-control character aside,
@@ -348,6 +358,69 @@ std::u16string_view ExpandToView(const tVarArray& table, std::u16string_view tex
   }
   holder = ExpandText(table, text, repeat);
   return holder.view();
+}
+
+namespace {
+
+// The value of the command-line argument that a lone `%name%` reads when no variable has
+// the name, where the value resolves to itself: then the reference resolves to it for as
+// long as no variable is added (arguments never change). Null otherwise.
+const Text* constant_argument_value(const tVarArray& table, std::u16string_view text, Flags flags) {
+  if (flags.trim) text = trim(text);
+  if (text.size() < 3 || text.front() != u'%' || text.back() != u'%') return nullptr;
+  std::u16string_view name = text.substr(1, text.size() - 2);
+  if (flags.trim) name = trim(name);
+  const Holds in_name = holds(name);
+  if (in_name.percent || in_name.blank || is_braced(name)) return nullptr;
+  if (table.find_entry(text) >= 0 || names_an_argument(table, text) || table.find_entry(name) >= 0) return nullptr;
+  const Text* value = nullptr;
+  for (const CommandLineVariable& argument : table.command_line_variables()) {
+    if (equals_ignoring_ascii_case(argument.name, name)) {
+      value = &argument.value;
+      break;
+    }
+  }
+  if (!value || value->view() == name) return nullptr;
+  const Holds in_value = holds(value->view());
+  if (in_value.percent || is_braced(value->view())) return nullptr;
+  if (flags.implicit && !in_value.blank && table.find_entry(value->view()) >= 0) return nullptr;
+  if (names_an_argument(table, value->view())) return nullptr;
+  return value;
+}
+
+}  // namespace
+
+PreparedPiece::PreparedPiece(const tVarArray& table, std::u16string_view text) : text_(text) {
+  if (table.count() == 0) return;
+  const Flags flags = table_flags(table);
+  if (may_be_reference(text, flags)) {
+    std::u16string_view name;
+    entry_ = reference_entry(table, text, flags, name);
+    if (entry_ >= 0) {
+      kind_ = Kind::kEntry;
+      resolved_ = name;
+    } else if (const Text* value = constant_argument_value(table, text, flags)) {
+      kind_ = Kind::kSelf;
+      resolved_ = value->view();
+      number_ = read_strict_real(resolved_);
+    }
+    return;
+  }
+  // As ExpandToView: a text without `%` and braces is a whole-text name, or stays as it is.
+  const std::u16string_view trimmed_text = flags.trim ? trim(text) : text;
+  if (trimmed_text.find(u'%') != std::u16string_view::npos || is_braced(trimmed_text)) return;
+  if (look_up(table, trimmed_text, flags)) return;
+  kind_ = Kind::kSelf;
+  resolved_ = trimmed_text;
+  number_ = read_strict_real(trimmed_text);
+}
+
+std::u16string_view PreparedPiece::resolve(const tVarArray& table, Text& holder) const {
+  if (kind_ == Kind::kSelf) return resolved_;
+  if (kind_ == Kind::kEntry) {
+    if (const Text* value = plain_value_of(table, entry_, resolved_)) return value->view();
+  }
+  return ExpandToView(table, text_, holder);
 }
 
 Text ExpandForExpression(const tVarArray& table, std::u16string_view text) {

@@ -91,21 +91,47 @@ std::u16string format_general(double value, char16_t separator) {
   return decimal.negative ? u"-" + body : body;
 }
 
+std::u16string_view format_whole_number(double value, char16_t (&buffer)[20]) noexcept {
+  // Two digits per division: a counter is written on every pass of a loop.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const auto integer = static_cast<std::int64_t>(value);
+  char16_t* start = buffer + 20;
+  std::uint64_t wide = integer < 0 ? 0 - static_cast<std::uint64_t>(integer) : integer;
+  while (wide > 0xFFFFFFFFu) {
+    const auto pair = static_cast<std::size_t>(wide % 100) * 2;
+    wide /= 100;
+    *--start = static_cast<char16_t>(kPairs[pair + 1]);
+    *--start = static_cast<char16_t>(kPairs[pair]);
+  }
+  // The rest in 32 bits, whose divisions are cheaper.
+  auto magnitude = static_cast<std::uint32_t>(wide);
+  while (magnitude >= 100) {
+    const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
+    magnitude /= 100;
+    *--start = static_cast<char16_t>(kPairs[pair + 1]);
+    *--start = static_cast<char16_t>(kPairs[pair]);
+  }
+  if (magnitude >= 10) {
+    const auto pair = static_cast<std::size_t>(magnitude) * 2;
+    *--start = static_cast<char16_t>(kPairs[pair + 1]);
+    *--start = static_cast<char16_t>(kPairs[pair]);
+  } else {
+    *--start = static_cast<char16_t>(u'0' + magnitude);
+  }
+  if (integer < 0) *--start = u'-';
+  return std::u16string_view(start, static_cast<std::size_t>(buffer + 20 - start));
+}
+
 std::u16string format_two_decimals(double value) {
   if (!std::isfinite(value)) return {};
   const bool whole = value == std::trunc(value);
   // Counters and other whole numbers, written without the general conversion.
   if (whole && std::fabs(value) < 1e15) {
-    const auto integer = static_cast<std::int64_t>(value);
     char16_t digits[20];
-    char16_t* start = digits + 20;
-    std::uint64_t magnitude = integer < 0 ? 0 - static_cast<std::uint64_t>(integer) : integer;
-    do {
-      *--start = static_cast<char16_t>(u'0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
-    if (integer < 0) *--start = u'-';
-    return std::u16string(start, digits + 20);
+    return std::u16string(format_whole_number(value, digits));
   }
   // Halves round away from zero. Only a fraction of an odd number of eighths lies exactly
   // half way between two cents, and stepping off it by one unit in the last place lets

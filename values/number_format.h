@@ -22,6 +22,10 @@ std::u16string format_general(double value, char16_t separator);
 // decimals. The value must be finite; anything else gives an empty text.
 std::u16string format_two_decimals(double value);
 
+// The digits of a whole number below 1e15 in magnitude, as format_two_decimals writes
+// it, into `buffer`; the result views the buffer.
+std::u16string_view format_whole_number(double value, char16_t (&buffer)[20]) noexcept;
+
 // A number as the user writes it: optional spaces, an optional sign, digits with an
 // optional `separator` and fraction, an optional exponent, optional trailing spaces. At
 // least one digit must come before the exponent. Values beyond the range of a double

@@ -44,6 +44,25 @@ class Text {
   std::size_t size() const noexcept { return block_ ? block_->size : 0; }
   bool empty() const noexcept { return size() == 0; }
 
+  // Puts `text` in place of this text's characters when no other Text shares them and
+  // they have room, and says whether it did; otherwise nothing changes. Nobody can tell
+  // this from assigning a new Text, as nothing else holds the storage: it saves an
+  // allocation when a counter is written again and again.
+  bool overwrite_if_sole(std::u16string_view text) noexcept {
+    if (!block_ || block_->references != 1 || text.empty() || text.size() > block_->capacity) return false;
+    // Short texts (counters) are copied by hand: a call of the library's copy costs more.
+    if (text.size() > 16) return overwrite_long(text);
+    char16_t* characters = reinterpret_cast<char16_t*>(block_ + 1);
+    for (std::size_t i = 0; i < text.size(); ++i) characters[i] = text[i];
+    block_->size = text.size();
+    return true;
+  }
+
+  // The characters, to change in place, when no other Text shares them; null otherwise.
+  char16_t* characters_if_sole() noexcept {
+    return block_ && block_->references == 1 ? reinterpret_cast<char16_t*>(block_ + 1) : nullptr;
+  }
+
   // True when both texts are the same stored characters, not merely equal ones.
   bool shares_storage_with(const Text& other) const noexcept { return block_ == other.block_; }
 
@@ -54,10 +73,12 @@ class Text {
   struct Block {
     std::size_t references;
     std::size_t size;
+    std::size_t capacity;  // characters the storage has room for
   };
   const char16_t* characters() const noexcept {
     return reinterpret_cast<const char16_t*>(block_ + 1);
   }
+  bool overwrite_long(std::u16string_view text) noexcept;
   void retain() noexcept {
     if (block_) ++block_->references;
   }

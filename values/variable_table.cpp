@@ -2,14 +2,29 @@
 #include "values/variable_table.h"
 
 #include "values/ascii.h"
+#include "values/number_readers.h"
 
 namespace dorovev {
+
+namespace {
+
+bool starts_with_letter(std::u16string_view name) noexcept {
+  if (name.empty()) return false;
+  const char16_t first = name.front();
+  return (first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z') || first == u'_';
+}
+
+
+}  // namespace
 
 tVarArray::tVarArray(VariableHost* host, ExpressionEvaluator* evaluator)
     : host_(host), evaluator_(evaluator) {
   if (host_) {
     const std::vector<std::u16string> arguments = host_->command_line_arguments();
     arguments_ = parse_command_line_variables(arguments);
+  }
+  for (const CommandLineVariable& argument : arguments_) {
+    arguments_start_otherwise_ |= !starts_with_letter(argument.name);
   }
 }
 
@@ -19,26 +34,62 @@ void tVarArray::create_fixed_slots() {
   for (std::u16string_view name : kNames) AssignVariable(*this, name, zero);
 }
 
-void tVarArray::set_line_number(std::int32_t line) {
-  if (entries_.empty()) return;
-  entries_[0].LineNumber = line;
+void tVarArray::make_line_text() const {
+  // The table itself is not const, only the view of it that asked for the text.
+  auto& self = const_cast<tVarArray&>(*this);
+  self.line_text_due_ = false;
+  TVariableTable& entry = self.entries_[kLineNumberSlot];
+  const std::int32_t line = entry.LineNumber;
   // Scripts jump around a few thousand lines at most; beyond that the text is made anew.
   constexpr std::int32_t kRemembered = 1 << 16;
   const auto slot = static_cast<std::size_t>(line);
   if (line >= 0 && line < kRemembered) {
-    if (slot >= line_number_texts_.size()) line_number_texts_.resize(slot + 1);
-    Text& text = line_number_texts_[slot];
+    if (slot >= self.line_number_texts_.size()) self.line_number_texts_.resize(slot + 1);
+    Text& text = self.line_number_texts_[slot];
     if (text.empty()) text = Text(widen_ascii(std::to_string(line)));
-    entries_[0].Value = text;
-    return;
+    entry.Value = text;
+  } else {
+    entry.Value = Text(widen_ascii(std::to_string(line)));
   }
-  entries_[0].Value = Text(widen_ascii(std::to_string(line)));
+  entry.facts = ValueFacts{};
 }
 
 void tVarArray::note_written(std::int32_t index) noexcept {
+  entries_[static_cast<std::size_t>(index)].facts = ValueFacts{};
+  const bool implicit = implicit_lookup_;
+  const bool trimming = trimming_;
   if (index == kVarExplicitSlot) implicit_lookup_ = entries_[kVarExplicitSlot].Value == std::u16string_view(u"0");
   if (index == kIgnoreSpacesSlot) trimming_ = entries_[kIgnoreSpacesSlot].Value == std::u16string_view(u"1");
+  if (implicit != implicit_lookup_ || trimming != trimming_) next_layout();
 }
+
+std::optional<double> tVarArray::read_number(std::int32_t index) const {
+  const std::optional<double> number = read_strict_real(entry(index).Value.view());
+  ValueFacts& facts = entries_[static_cast<std::size_t>(index)].facts;
+  facts.number = number ? ValueFacts::Number::kKnown : ValueFacts::Number::kNone;
+  facts.number_value = number.value_or(0);
+  return number;
+}
+
+bool tVarArray::find_value_plain(std::int32_t index) const {
+  const TVariableTable& entry = this->entry(index);
+  const std::u16string_view view = entry.Value.view();
+  if (trimming_ && trim(view).size() != view.size()) return false;
+  bool percent = false;
+  bool blank = false;
+  for (char16_t c : view) {
+    percent |= c == u'%';
+    blank |= c == u' ';
+  }
+  if (percent || (view.size() >= 2 && view.front() == u'{' && view.back() == u'}')) return false;
+  if (implicit_lookup_ && !blank && find_entry(view) >= 0) return false;
+  for (const CommandLineVariable& argument : arguments_) {
+    if (equals_ignoring_ascii_case(argument.name, view)) return false;
+  }
+  entry.facts.plain_layout = layout_;
+  return true;
+}
+
 
 namespace {
 
@@ -83,6 +134,8 @@ void tVarArray::add_to_hash(std::int32_t index) {
     while (hash_slots_[slot] != 0) slot = (slot + 1) & mask;
     hash_slots_[slot] = entry + 1;
   };
+  names_start_otherwise_ |= !starts_with_letter(entries_[static_cast<std::size_t>(index)].Name.view());
+  next_layout();
   if (entries_.size() * 2 > hash_slots_.size()) {
     hash_slots_.assign(hash_slots_.empty() ? 64 : hash_slots_.size() * 2, 0);
     for (std::int32_t entry = 0; entry < index; ++entry) place(entry);
@@ -93,7 +146,7 @@ void tVarArray::add_to_hash(std::int32_t index) {
 std::optional<Text> tVarArray::value_of(std::u16string_view name) const {
   const std::int32_t index = find_entry(name);
   if (index < 0) return std::nullopt;
-  return entries_[static_cast<std::size_t>(index)].Value;
+  return entry(index).Value;
 }
 
 FoundVariable FindVariable(const tVarArray& table, std::u16string_view name) noexcept {
@@ -117,21 +170,61 @@ FoundVariable FindVariable(const tVarArray& table, std::u16string_view name) noe
   return {found, lo};
 }
 
-void AssignVariable(tVarArray& table, std::u16string_view name, Text value) {
-  if (table.trimming()) name = trim(name);
-  const std::uint32_t now = table.host_ ? table.host_->tick_count() : 0;
-  const std::int32_t existing = table.find_entry(name);
-  if (existing >= 0) {
-    TVariableTable& entry = table.entries_[static_cast<std::size_t>(existing)];
-    entry.Value = std::move(value);
-    entry.LastSet = now;
-    table.note_written(existing);
+bool tVarArray::step_whole_number(std::int32_t index, int step) {
+  if (index <= kIgnoreSpacesSlot) return false;
+  TVariableTable& entry = entries_[static_cast<std::size_t>(index)];
+  ValueFacts& facts = entry.facts;
+  // Negative numbers, and steps that change the number of digits, are written anew.
+  if (!facts.whole_digits || facts.number != ValueFacts::Number::kKnown || facts.number_value < 0 ||
+      (step < 0 && facts.number_value < 1)) {
+    return false;
+  }
+  const std::size_t size = entry.Value.size();
+  char16_t* const digits = entry.Value.characters_if_sole();
+  if (!digits) return false;
+  const char16_t carried = step > 0 ? u'9' : u'0';
+  std::size_t at = size;
+  while (at > 0 && digits[at - 1] == carried) --at;
+  if (at == 0) return false;  // all nines up, or all zeros down
+  if (step < 0 && at == 1 && digits[0] == u'1' && size > 1) return false;  // 10 down to 9
+  digits[at - 1] = static_cast<char16_t>(digits[at - 1] + step);
+  for (std::size_t k = at; k < size; ++k) digits[k] = step > 0 ? u'0' : u'9';
+  entry.LastSet = host_ ? host_->tick_count() : 0;
+  facts.number_value += step;
+  facts.plain_layout = !names_start_otherwise_ && !arguments_start_otherwise_ ? layout_ : 0;
+  return true;
+}
+
+void tVarArray::assign(std::int32_t index, Text value) {
+  if (index == kLineNumberSlot) line_text_due_ = false;  // the value written wins
+  TVariableTable& entry = entries_[static_cast<std::size_t>(index)];
+  entry.Value = std::move(value);
+  entry.LastSet = host_ ? host_->tick_count() : 0;
+  note_written(index);
+}
+
+void tVarArray::assign(std::int32_t index, std::u16string_view value) {
+  if (index == kLineNumberSlot && line_text_due_) make_line_text();
+  TVariableTable& entry = entries_[static_cast<std::size_t>(index)];
+  if (entry.Value == value) {
+    entry.LastSet = host_ ? host_->tick_count() : 0;
     return;
   }
+  assign(index, Text(value));
+}
+
+void AssignVariable(tVarArray& table, std::u16string_view name, Text value) {
+  if (table.trimming()) name = trim(name);
+  const std::int32_t existing = table.find_entry(name);
+  if (existing >= 0) {
+    table.assign(existing, std::move(value));
+    return;
+  }
+  const std::uint32_t now = table.host_ ? table.host_->tick_count() : 0;
   const FoundVariable found = FindVariable(table, name);
   const Text key(to_upper_ascii(name));
   const std::int32_t index = table.count();
-  table.entries_.push_back(TVariableTable{key, std::move(value), 0, now});
+  table.entries_.push_back(TVariableTable{key, std::move(value), 0, now, {}});
   table.index_.items.insert(table.index_.items.begin() + found.position, tMySL::Item{key, TVarData{index}});
   table.add_to_hash(index);
   table.note_written(index);
@@ -140,8 +233,8 @@ void AssignVariable(tVarArray& table, std::u16string_view name, Text value) {
 void AssignVariable(tVarArray& table, std::u16string_view name, std::u16string_view value) {
   // A value that does not change keeps its stored text: nothing is allocated.
   const std::int32_t existing = table.find_entry(table.trimming() ? trim(name) : name);
-  if (existing >= 0 && table.entries_[static_cast<std::size_t>(existing)].Value == value) {
-    table.entries_[static_cast<std::size_t>(existing)].LastSet = table.host_ ? table.host_->tick_count() : 0;
+  if (existing >= 0) {
+    table.assign(existing, value);
     return;
   }
   AssignVariable(table, name, Text(value));

@@ -37,12 +37,25 @@ class VariableHost {
   virtual std::vector<std::u16string> command_line_arguments() = 0;
 };
 
+// What readers worked out from a variable's value, kept until the value is written.
+struct ValueFacts {
+  enum class Number : std::uint8_t { kUnknown, kNone, kKnown };
+  Number number = Number::kUnknown;  // the value read as a strict real number
+  double number_value = 0;
+  // The layout (tVarArray::layout) at which the value was found to resolve to itself
+  // when a `%name%` reference reads it; 0 when not known to.
+  std::uint32_t plain_layout = 0;
+  // The value is the digits of a whole number, as format_whole_number writes it.
+  bool whole_digits = false;
+};
+
 // One variable. Names are stored upper-cased (letters a to z only).
 struct TVariableTable {
   Text Name;
   Text Value;
   std::int32_t LineNumber = 0;  // entry 0 only: the line now executing, 1-based
   std::uint32_t LastSet = 0;    // tick count of the last assignment
+  mutable ValueFacts facts;
 };
 
 // An index holder: the position of a variable in the entry array.
@@ -76,13 +89,24 @@ class tVarArray {
   explicit tVarArray(VariableHost* host = nullptr, ExpressionEvaluator* evaluator = nullptr);
 
   std::int32_t count() const noexcept { return static_cast<std::int32_t>(entries_.size()); }
-  const TVariableTable& entry(std::int32_t index) const { return entries_[static_cast<std::size_t>(index)]; }
+  const TVariableTable& entry(std::int32_t index) const {
+    if (index == kLineNumberSlot && line_text_due_) make_line_text();
+    return entries_[static_cast<std::size_t>(index)];
+  }
   const tMySL& name_index() const noexcept { return index_; }
 
   // Creates the fixed slots _LINE_NUM, VAREXPLICIT and IGNORESPACES, each holding "0".
   void create_fixed_slots();
-  // Sets the text and the number of entry 0 to the line now executing.
-  void set_line_number(std::int32_t line);
+  // Sets the number of entry 0 to the line now executing. Its text is made when it is
+  // read: most lines never read it.
+  void set_line_number(std::int32_t line) {
+    if (entries_.empty()) return;
+    TVariableTable& entry = entries_[kLineNumberSlot];
+    entry.LineNumber = line;
+    entry.facts.number = ValueFacts::Number::kUnknown;
+    entry.facts.plain_layout = 0;
+    line_text_due_ = true;
+  }
   std::int32_t line_number() const noexcept { return entries_.empty() ? 0 : entries_[0].LineNumber; }
 
   // Implicit lookup is on while VAREXPLICIT holds exactly "0"; trimming while
@@ -103,6 +127,58 @@ class tVarArray {
     return find_entry_in_slots(name);
   }
   bool some_name_holds_percent() const noexcept { return names_hold_percent_; }
+
+  // A number that changes whenever the answer to "which variable does this name reach,
+  // and does substitution read this text as a name" may change: when a variable is
+  // added and when implicit lookup or trimming is switched. Never 0. Whatever a reader
+  // worked out from names alone stays good while the layout is the same.
+  std::uint32_t layout() const noexcept { return layout_; }
+  // The value of entry `index` read as a strict real number, worked out once per value.
+  // The same into `number`, false without one.
+  bool read_number_of(std::int32_t index, double& number) const {
+    const ValueFacts& facts = entries_[static_cast<std::size_t>(index)].facts;
+    if (facts.number == ValueFacts::Number::kUnknown) read_number(index);
+    number = facts.number_value;
+    return facts.number == ValueFacts::Number::kKnown;
+  }
+  std::optional<double> number_of(std::int32_t index) const {
+    const ValueFacts& facts = entries_[static_cast<std::size_t>(index)].facts;
+    if (facts.number == ValueFacts::Number::kKnown) return facts.number_value;
+    if (facts.number == ValueFacts::Number::kNone) return std::nullopt;
+    return read_number(index);
+  }
+  // Whether the value of entry `index` may be taken as it stands where a `%name%`
+  // reference reads it (see plain_reference_value), the comparison with the name
+  // aside: worked out once per value and layout.
+  bool value_is_plain(std::int32_t index) const {
+    return entries_[static_cast<std::size_t>(index)].facts.plain_layout == layout_ || find_value_plain(index);
+  }
+  // AssignVariable for the existing entry `index`, its name not looked up again.
+  void assign(std::int32_t index, Text value);
+  // The same with a text, keeping the stored text when it is unchanged.
+  void assign(std::int32_t index, std::u16string_view value);
+  // Counts the whole number of entry `index` up or down by one (`step` 1 or -1) in place,
+  // where its value is the digits store_number wrote and the digits keep their number;
+  // false, with nothing written, otherwise. The same as store_number with the new digits.
+  bool step_whole_number(std::int32_t index, int step);
+  // Writes the whole number `value`, whose digits (as format_whole_number writes them)
+  // are `text`, into the existing entry `index`,
+  // as AssignVariable would with that text. False, with nothing written, for the fixed
+  // slots, whose writes switch the table's behaviour.
+  bool store_number(std::int32_t index, double value, std::u16string_view text) {
+    if (index <= kIgnoreSpacesSlot) return false;
+    TVariableTable& entry = entries_[static_cast<std::size_t>(index)];
+    if (!entry.Value.overwrite_if_sole(text)) entry.Value = Text(text);
+    entry.LastSet = host_ ? host_->tick_count() : 0;
+    entry.facts.number = ValueFacts::Number::kKnown;
+    entry.facts.number_value = value;
+    entry.facts.whole_digits = true;
+    // A number has no blank, no `%` and no braces, and is no name while names start so.
+    const bool number_start = !text.empty() && ((text.front() >= u'0' && text.front() <= u'9') || text.front() == u'-');
+    entry.facts.plain_layout =
+        number_start && !names_start_otherwise_ && !arguments_start_otherwise_ ? layout_ : 0;
+    return true;
+  }
   // The value of a variable by name (any case), if it exists.
   std::optional<Text> value_of(std::u16string_view name) const;
 
@@ -114,6 +190,11 @@ class tVarArray {
   ExpressionEvaluator* evaluator_;
   std::vector<CommandLineVariable> arguments_;
   void add_to_hash(std::int32_t index);
+  // Makes the text of entry 0 from its line number.
+  void make_line_text() const;
+  mutable bool line_text_due_ = false;
+  std::optional<double> read_number(std::int32_t index) const;
+  bool find_value_plain(std::int32_t index) const;
   std::int32_t find_entry_in_slots(std::u16string_view name) const noexcept;
   // The filter's bit for a name: its length and its first and last letters, mixed.
   static std::size_t shape_of_name(std::u16string_view name) noexcept {
@@ -126,6 +207,12 @@ class tVarArray {
   void note_written(std::int32_t index) noexcept;
   bool implicit_lookup_ = false;
   bool trimming_ = false;
+  std::uint32_t layout_ = 1;
+  void next_layout() noexcept { layout_ = layout_ == UINT32_MAX ? 1 : layout_ + 1; }
+  // Whether a name or a command-line argument name starts with anything but a letter or
+  // an underscore: until one does, no number is a name.
+  bool names_start_otherwise_ = false;
+  bool arguments_start_otherwise_ = false;
 
   std::vector<TVariableTable> entries_;
   tMySL index_;

@@ -1,6 +1,7 @@
 // The lock keys, the wait for a key to go down, and blocking the user's own input.
 #include <windows.h>
 
+#include "commands/input/input_block.h"
 #include "commands/input/input_commands.h"
 #include "commands/input/lock_wait_key.h"
 #include "engine/dispatch.h"
@@ -53,16 +54,9 @@ void wait_key_down_command(RunContext& run, std::u16string_view parameters) {
   }
 }
 
-// BlockInput>1 blocks the user's keyboard and mouse input, anything else unblocks it. The
-// service is looked up at run time; where the system lacks it nothing happens.
+// BlockInput>1 blocks the user's keyboard and mouse input, anything else unblocks it.
 void block_input_command(RunContext& run, std::u16string_view parameters) {
-  const HMODULE library = ::LoadLibraryW(L"user32.dll");
-  if (!library) return;
-  using BlockInputFunction = BOOL(WINAPI*)(BOOL);
-  const auto block = reinterpret_cast<BlockInputFunction>(
-      reinterpret_cast<void*>(::GetProcAddress(library, "BlockInput")));
-  if (block) block(run.resolve(parameters) == std::u16string_view(u"1") ? TRUE : FALSE);
-  ::FreeLibrary(library);
+  input::set_input_blocked(run.resolve(parameters) == std::u16string_view(u"1"));
 }
 
 }  // namespace

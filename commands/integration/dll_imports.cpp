@@ -140,6 +140,7 @@ void read_imports_folder(RunContext& run) {
     }
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
+  run.offers_imported_calls = !table.declarations.empty();
 }
 
 void offer_imported_function_call(RunContext& run, std::u16string_view line) {
@@ -159,6 +160,7 @@ void release_run_imports(RunContext& run) {
   for (const HMODULE module : table.loaded) dll::release_reference(module);
   table.loaded.clear();
   table.declarations.clear();
+  run.offers_imported_calls = false;
 }
 
 }  // namespace dorovev

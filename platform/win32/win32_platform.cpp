@@ -2,6 +2,7 @@
 #include "platform/win32/win32_platform.h"
 
 #include <windows.h>
+#include <intrin.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -192,24 +193,62 @@ void Win32Platform::process_messages() {
 
 void Win32Platform::sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
-void Win32Platform::yield_between_lines() {
+namespace {
+
+long long performance_ticks_per_millisecond() {
+  static const long long ticks = [] {
+    LARGE_INTEGER frequency{};
+    ::QueryPerformanceFrequency(&frequency);
+    return std::max<long long>(frequency.QuadPart / 1000, 1);
+  }();
+  return ticks;
+}
+
+}  // namespace
+
+// Before a line. A yield is a system call and a look at an empty queue a trip to the
+// window server under Wine, both costlier than a simple line, so they happen once per
+// millisecond. Even reading the performance counter is a system call here (some 80 ns,
+// four simple lines); the processor's time-stamp counter, read in a few nanoseconds,
+// says when an eighth of a millisecond has passed and the clock is worth reading. Until
+// the two are compared over a few milliseconds, and where the stamp does not advance,
+// the clock is read on every line, or at the latest every few thousand lines. Reading
+// the stamp itself costs as much as a line run by its plan, so after such lines it is
+// read every few lines only.
+bool Win32Platform::yield_between_lines(bool after_plan) {
+  if (after_plan && ++plan_lines_ < kPlanLinesBetweenStamps) return false;
+  plan_lines_ = 0;
+  const std::uint64_t stamp = __rdtsc();
+  if (stamp - last_stamp_ < stamp_step_ && ++lines_since_clock_ < kLinesBetweenClocks) return false;
+  last_stamp_ = stamp;
+  lines_since_clock_ = 0;
+  LARGE_INTEGER now{};
+  ::QueryPerformanceCounter(&now);
+  const long long ticks_per_millisecond = performance_ticks_per_millisecond();
+  if (calibration_clock_ == 0) {
+    calibration_clock_ = now.QuadPart;
+    calibration_stamp_ = stamp;
+  } else if (stamp_step_ == 0 && now.QuadPart - calibration_clock_ >= 20 * ticks_per_millisecond &&
+             stamp > calibration_stamp_) {
+    const double stamps_per_tick = static_cast<double>(stamp - calibration_stamp_) /
+                                   static_cast<double>(now.QuadPart - calibration_clock_);
+    stamp_step_ = static_cast<std::uint64_t>(stamps_per_tick * static_cast<double>(ticks_per_millisecond) / 8);
+  }
+  if (now.QuadPart < next_look_) return false;
+  next_look_ = now.QuadPart + ticks_per_millisecond;
   ::Sleep(0);
-  keep_responsive();
+  process_messages();
+  return true;
 }
 
 // A look at an empty queue is a trip to the window server under Wine (some 30
 // microseconds, more than a simple line takes), so the queue is looked at once per
 // millisecond; the performance counter is read without leaving the process.
 void Win32Platform::keep_responsive() {
-  static const long long ticks_per_millisecond = [] {
-    LARGE_INTEGER frequency{};
-    ::QueryPerformanceFrequency(&frequency);
-    return std::max<long long>(frequency.QuadPart / 1000, 1);
-  }();
   LARGE_INTEGER now{};
   ::QueryPerformanceCounter(&now);
   if (now.QuadPart < next_look_) return;
-  next_look_ = now.QuadPart + ticks_per_millisecond;
+  next_look_ = now.QuadPart + performance_ticks_per_millisecond();
   process_messages();
 }
 

@@ -1,6 +1,7 @@
 // The platform seam implemented with the real Win32 API.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "engine/platform.h"
@@ -23,7 +24,7 @@ class Win32Platform final : public Platform {
   MessageButton show_message_dialog(std::u16string_view text, MessageKind kind, MessageButtons buttons) override;
   void process_messages() override;
   void sleep(std::uint32_t milliseconds) override;
-  void yield_between_lines() override;
+  bool yield_between_lines(bool after_plan) override;
   void keep_responsive() override;
   char16_t decimal_separator() override;
   std::u16string short_date_format() override;
@@ -60,6 +61,17 @@ class Win32Platform final : public Platform {
   unsigned long attached_thread_ = 0;
   bool run_indicator_ = false;
   long long next_look_ = 0;  // performance-counter time of the next look at the queue
+  // When yield_between_lines reads the clock: the time stamp it last did, how far the
+  // stamp moves in an eighth of a millisecond (0 until known), and the first reading of
+  // both that the step is worked out from.
+  static constexpr std::uint32_t kLinesBetweenClocks = 4096;
+  static constexpr std::uint32_t kPlanLinesBetweenStamps = 32;
+  std::uint32_t plan_lines_ = 0;  // lines after a plan since the stamp was last read
+  std::uint64_t last_stamp_ = 0;
+  std::uint64_t stamp_step_ = 0;
+  std::uint32_t lines_since_clock_ = 0;
+  long long calibration_clock_ = 0;
+  std::uint64_t calibration_stamp_ = 0;
 };
 
 }  // namespace dorovev::win32

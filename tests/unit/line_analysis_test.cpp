@@ -142,8 +142,8 @@ TEST_F(AnalyseLineTest, TheCacheGivesWhatAFreshAnalysisGivesUntilALineIsReplaced
   EXPECT_EQ(pass(&cache), fresh);  // from the cache, comment skips included
   EXPECT_EQ(recorder.offered, 15);  // every fetched line is offered on every pass
 
-  lines[3] = Text(u"Add>x,1");  // the same position, another text
-  lines[0] = Text(u"// now a comment");
+  lines.replace(3, LineList{Text(u"Add>x,1")});  // the same position, another text
+  lines.replace(0, LineList{Text(u"// now a comment")});
   const std::vector<Seen> changed = pass(&cache);
   EXPECT_EQ(changed, pass(nullptr));
   EXPECT_EQ(changed.front().next, 3u);  // the comment run now starts at the first line

@@ -122,10 +122,10 @@ TEST(LineSearch, TheCacheAnswersAsAFreshScan) {
   EXPECT_EQ(cache.find_forward(lines, 0, LineShape::kLabel, u"b", false), 5u);  // the first is hidden
   EXPECT_EQ(cache.find_forward(lines, 2, LineShape::kLabel, u"b", false), 2u);  // unless a search starts inside
 
-  lines.insert(lines.begin(), Text(u"Label>c"));  // as an include shifts the lines
+  lines.insert(0, Text(u"Label>c"));  // as an include shifts the lines
   check_all();
   EXPECT_EQ(cache.find_forward(lines, 0, LineShape::kLabel, u"c", false), 0u);
-  lines[0] = Text(u"Label>d");  // the same length, another text
+  lines.replace(0, LineList{Text(u"Label>d")});  // the same length, another text
   check_all();
   lines = make_lines({"Label>x", "Label>y"});  // a new list altogether
   check_all();

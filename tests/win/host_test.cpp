@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "commands/input/input_block.h"
 #include "engine/dispatch.h"
+#include "engine/line_list.h"
+#include "engine/run_start.h"
 #include "engine/run_context.h"
 #include "host/host_commands.h"
 #include "host/host_services.h"
 #include "host/main_form.h"
+#include "host/run_mode.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "win_test_support.h"
@@ -130,6 +134,49 @@ TEST(MainForm, TheMacrosOwnHideSwitchHidesTheWindowOnEveryActivation) {
     }
     ::ShowWindow(form.window(), SW_HIDE);
   }
+}
+
+// Wine's BlockInput is a stub that blocks nothing, so a fake stands in for it and
+// records what the runtime asks for.
+std::vector<BOOL> block_requests;
+BOOL WINAPI recording_block_input(BOOL block) {
+  block_requests.push_back(block);
+  return TRUE;
+}
+
+class InputBlockTest : public ::testing::Test {
+ protected:
+  InputBlockTest() {
+    block_requests.clear();
+    input::use_block_input_function(recording_block_input);
+  }
+  ~InputBlockTest() override {
+    input::lift_input_block();
+    input::use_block_input_function(nullptr);
+  }
+  win32::Win32Platform platform;
+  ProcessState process;
+};
+
+TEST_F(InputBlockTest, TheEndOfTheTopLevelRunGivesTheInputBack) {
+  run_top_level(platform, process, split_lines(u"BlockInput>1\nLet>x=1"), RunStart{});
+  EXPECT_EQ(block_requests, (std::vector<BOOL>{TRUE, FALSE}));
+  EXPECT_FALSE(input::input_blocked());
+  // A script that gives the input back itself leaves nothing to lift.
+  block_requests.clear();
+  run_top_level(platform, process, split_lines(u"BlockInput>1\nBlockInput>0"), RunStart{});
+  EXPECT_EQ(block_requests, (std::vector<BOOL>{TRUE, FALSE}));
+}
+
+TEST_F(InputBlockTest, AStopRequestGivesTheInputBackAtOnce) {
+  host::MainFormOptions options{.no_tray = true};
+  host::MainForm form{::GetModuleHandleW(nullptr), process, platform, options};
+  block_requests.clear();
+  input::set_input_blocked(true);
+  EXPECT_TRUE(input::input_blocked());
+  form.stop();  // what the stop key and the tray's Stop do
+  EXPECT_EQ(block_requests, (std::vector<BOOL>{TRUE, FALSE}));
+  EXPECT_FALSE(input::input_blocked());
 }
 
 TEST(HostServices, ProgramsRunAndGiveTheirExitCode) {
