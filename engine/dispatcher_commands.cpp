@@ -43,7 +43,7 @@ void wait_ready_command(RunContext& run, std::u16string_view parameters) {
   };
   while (!ready()) {
     platform.process_messages();
-    platform.sleep(10);
+    platform.wait_for_messages(10);
   }
   if (indicator_was_on) platform.set_run_indicator(true);
   platform.attach_to_foreground_input(false);

@@ -61,6 +61,11 @@ class Platform : public VariableHost {
   // Processes the window messages that are waiting, once.
   virtual void process_messages() = 0;
   virtual void sleep(std::uint32_t milliseconds) = 0;
+  // Waits until a message arrives for this thread or `milliseconds` pass, whichever comes
+  // first, and processes nothing: the caller processes the messages and looks again. A
+  // platform that cannot wait for messages sleeps at most a millisecond, so its callers
+  // look as often as before.
+  virtual void wait_for_messages(std::uint32_t milliseconds) { sleep(milliseconds < 1 ? milliseconds : 1); }
   // Before each line: yields the processor and processes waiting messages, and says
   // whether it did. A platform where looking at an empty queue or yielding is costly may
   // do both less often, but at least once per millisecond of running. `after_plan`: the

@@ -1,6 +1,7 @@
 // The pumped wait.
 #include "engine/pumped_wait.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/run_context.h"
@@ -32,12 +33,16 @@ void Stopwatch::restart() {
   elapsed_ = 0;
 }
 
+// The stop request is set while messages are processed (the stop key arrives as one), so
+// sleeping until the next message or the end loses nothing. The sleep is cut into pieces
+// of at most a second all the same, so that a request set some other way is seen soon.
 bool pumped_wait(RunContext& run, std::uint64_t milliseconds) {
+  constexpr std::uint64_t kLongestSleep = 1000;
   Stopwatch stopwatch(run);
-  while (stopwatch.elapsed() < milliseconds) {
+  for (std::uint64_t elapsed = 0; elapsed < milliseconds; elapsed = stopwatch.elapsed()) {
     run.platform.process_messages();
     if (run.process.stop_requested) return false;
-    run.platform.sleep(1);
+    run.platform.wait_for_messages(static_cast<std::uint32_t>(std::min(milliseconds - elapsed, kLongestSleep)));
   }
   return !run.process.stop_requested;
 }

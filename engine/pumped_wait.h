@@ -31,8 +31,8 @@ class Stopwatch {
 // no time-out.
 std::optional<std::uint64_t> timeout_setting(const RunContext& run, std::u16string_view name);
 
-// Waits `milliseconds`, processing window messages and sleeping 1 millisecond between
-// checks. Returns early, with false, when the stop request is set.
+// Waits `milliseconds`, processing window messages as they come and sleeping until the
+// next one in between. Returns early, with false, when the stop request is set.
 bool pumped_wait(RunContext& run, std::uint64_t milliseconds);
 
 }  // namespace dorovev

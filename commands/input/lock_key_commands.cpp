@@ -41,15 +41,15 @@ BYTE virtual_key_of(const WaitKey& key) {
   return static_cast<BYTE>(scan & 0xFF);
 }
 
-// WaitKeyDown>key: checks at once, then every 250 milliseconds, processing messages in
-// between, until the key is down or a stop is requested. A key that names nothing is never
-// down, so only the stop ends that wait.
+// WaitKeyDown>key: checks at once, then whenever a message comes and at least every 250
+// milliseconds, processing messages in between, until the key is down or a stop is
+// requested. A key that names nothing is never down, so only the stop ends that wait.
 void wait_key_down_command(RunContext& run, std::u16string_view parameters) {
   const BYTE key = virtual_key_of(read_wait_key(run.resolve(parameters).view()));
   // The layout's answer for a character it lacks is 0xFF, which no key is; 0 names none.
   const auto down = [key] { return key != 0 && key != 0xFF && (::GetKeyState(key) & 0x8000) != 0; };
   while (!down() && !run.process.stop_requested) {
-    run.platform.sleep(250);
+    run.platform.wait_for_messages(250);
     run.platform.process_messages();
   }
 }

@@ -1,6 +1,8 @@
 // GetPixelColor>, WaitPixelColor>, WaitCursorChanged>, GetScreenRes> and ScreenCapture>.
-// The waits look once per pass, serve the message queue once and sleep a millisecond,
-// until their condition holds, the time-out passes or a stop is requested.
+// The waits look once per pass, serve the message queue and sleep until the next message
+// or for kLookGap milliseconds, until their condition holds, the time-out passes or a stop
+// is requested. Nothing announces a change of a pixel or of another program's cursor, so
+// they look on a timer, a few milliseconds apart, which keeps a wait's cost small.
 #include <windows.h>
 
 #include <cstdint>
@@ -17,11 +19,17 @@
 namespace dorovev::screen {
 namespace {
 
+constexpr std::uint32_t kLookGap = 5;
+
 // The colour at a point of the screen as scripts see it: -1 off the screen.
+std::int32_t pixel_colour(HDC screen, std::int32_t x, std::int32_t y) {
+  if (!screen) return -1;
+  return static_cast<std::int32_t>(::GetPixel(screen, x, y));
+}
+
 std::int32_t pixel_colour(std::int32_t x, std::int32_t y) {
   const win32::UniqueScreenDc screen(::GetDC(nullptr));
-  if (!screen) return -1;
-  return static_cast<std::int32_t>(::GetPixel(screen.get(), x, y));
+  return pixel_colour(screen.get(), x, y);
 }
 
 // The cursor that the foreground window's thread shows; 0 when no window has the
@@ -56,16 +64,18 @@ void wait_pixel_color(RunContext& run, std::u16string_view parameters) {
   const std::int32_t y = resolved_number(run, y_text);
   const std::uint64_t timeout = whole_seconds_timeout(run, timeout_text);
   AssignVariable(run.variables, u"WPC_RESULT", u"TRUE");
+  // One device context serves every look of the wait.
+  const win32::UniqueScreenDc screen(::GetDC(nullptr));
   Stopwatch stopwatch(run);
   while (!run.process.stop_requested) {
-    const std::int32_t seen = pixel_colour(x, y);
+    const std::int32_t seen = pixel_colour(screen.get(), x, y);
     if (seen >= 0 && seen == colour) return;
     run.platform.process_messages();
     if (timeout > 0 && stopwatch.elapsed() >= timeout) {
       AssignVariable(run.variables, u"WPC_RESULT", u"FALSE");
       return;
     }
-    run.platform.sleep(1);
+    run.platform.wait_for_messages(kLookGap);
   }
 }
 
@@ -86,7 +96,7 @@ void wait_cursor_changed(RunContext& run, std::u16string_view parameters) {
       AssignVariable(run.variables, u"WCC_RESULT", u"FALSE");
       return;
     }
-    run.platform.sleep(1);
+    run.platform.wait_for_messages(kLookGap);
   }
 }
 

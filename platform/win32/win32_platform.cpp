@@ -193,6 +193,13 @@ void Win32Platform::process_messages() {
 
 void Win32Platform::sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
+// Input already in the queue, seen or not, ends the wait at once, so a message that an
+// earlier look left behind cannot hold the caller up. INFINITE is never passed on.
+void Win32Platform::wait_for_messages(std::uint32_t milliseconds) {
+  ::MsgWaitForMultipleObjectsEx(0, nullptr, std::min<std::uint32_t>(milliseconds, INFINITE - 1), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+}
+
 namespace {
 
 long long performance_ticks_per_millisecond() {

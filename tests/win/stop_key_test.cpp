@@ -85,6 +85,14 @@ TEST(StopKey, ShiftEscapeEndsTheWaitAndTheRunWhoseFinishingStepsStillRun) {
   EXPECT_NE(outcome.log.find("Finished Macro"), std::string::npos) << outcome.log;
 }
 
+// A window wait without a time-out sleeps between its looks; the key still ends it.
+TEST(StopKey, ShiftEscapeEndsAWindowWaitThatHasNoTimeOut) {
+  const Outcome outcome = run_and_stop("WaitWindowOpen>No Window Is Called This*\r\nExit>3\r\n",
+                                       "WaitWindowOpen>No Window Is Called This*");
+  EXPECT_EQ(outcome.exit_code, 0u);
+  EXPECT_NE(outcome.log.find("Finished Macro"), std::string::npos) << outcome.log;
+}
+
 TEST(StopKey, ShiftEscapeEndsAVbscriptProcedureThatNeverReturns) {
   const Outcome outcome = run_and_stop(
       "VBSTART\r\nSub Forever()\r\n  Do\r\n  Loop\r\nEnd Sub\r\nVBEND\r\nVBRun>Forever\r\nExit>3\r\n", "VBRun>Forever");
