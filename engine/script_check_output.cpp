@@ -106,13 +106,15 @@ std::string findings_as_json(const std::vector<CheckFinding>& findings) {
 }
 
 std::u16string_view check_help_text() noexcept {
-  return u"usage: dorovev -CHECK [-JSON] <script file>\n"
+  return u"usage: dorovev -CHECK [-JSON] <script file> [/name=value ...]\n"
+         u"       dorovev -CHECK -HELP\n"
          u"\n"
          u"Reads the script as a run reads it (includes followed, block comments, dialog and\n"
          u"VBScript blocks and embedded data blocks passed over as the main loop passes them)\n"
          u"without running a line, and prints one finding per line:\n"
          u"  file:line: error: message     or     file:line: warning: message\n"
          u"With -JSON the findings are a JSON array of {\"file\", \"line\", \"severity\", \"message\"}.\n"
+         u"The /name=value arguments a run would be given name variables the script may read.\n"
          u"\n"
          u"Errors: an unknown command (the line would be ignored); a Goto>, Gosub> or If> label\n"
          u"that no line defines; an If> block without EndIf, an Else or EndIf without If>, a\n"
