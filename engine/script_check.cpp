@@ -394,19 +394,21 @@ class Checker {
   }
 
   void check_loops() {
+    std::unordered_map<std::u16string, std::size_t> first_repeat;
+    std::unordered_map<std::u16string, std::size_t> last_until;
+    for (const NamedLine& repeat : repeats_) first_repeat.emplace(key(repeat.name), repeat.index);
+    for (const NamedLine& until : untils_) last_until[key(until.name)] = until.index;
     for (const NamedLine& repeat : repeats_) {
-      if (!is_literal(repeat.name)) continue;
-      const bool closed = std::any_of(untils_.begin(), untils_.end(), [&](const NamedLine& until) {
-        return until.index > repeat.index && key(until.name) == key(repeat.name);
-      });
-      if (!closed) error(repeat.index, u"Repeat>" + repeat.name + u" without its Until>" + repeat.name);
+      const auto until = last_until.find(key(repeat.name));
+      if (is_literal(repeat.name) && (until == last_until.end() || until->second < repeat.index)) {
+        error(repeat.index, u"Repeat>" + repeat.name + u" without its Until>" + repeat.name);
+      }
     }
     for (const NamedLine& until : untils_) {
-      if (!is_literal(until.name)) continue;
-      const bool opened = std::any_of(repeats_.begin(), repeats_.end(), [&](const NamedLine& repeat) {
-        return repeat.index < until.index && key(until.name) == key(repeat.name);
-      });
-      if (!opened) error(until.index, u"Until>" + until.name + u" without a Repeat>" + until.name + u" before it");
+      const auto repeat = first_repeat.find(key(until.name));
+      if (is_literal(until.name) && (repeat == first_repeat.end() || repeat->second > until.index)) {
+        error(until.index, u"Until>" + until.name + u" without a Repeat>" + until.name + u" before it");
+      }
     }
   }
 

@@ -150,7 +150,7 @@ void WrittenWords::add_line(std::u16string_view parameters) {
         add_upper(upper_, part);
         exact_.insert(std::u16string(part));
       } else if (percent > 0) {
-        upper_prefixes_.push_back(to_upper_ascii(part.substr(0, percent)));
+        upper_prefixes_.insert(to_upper_ascii(part.substr(0, percent)));
       }
     }
     if (field.first.size() == rest.size()) break;
@@ -164,8 +164,8 @@ bool WrittenWords::assigns(std::u16string_view name) const {
   for (std::size_t at = upper.find_first_of(u"_."); at != std::u16string::npos; at = upper.find_first_of(u"_.", at + 1)) {
     if (at > 0 && upper_.contains(upper.substr(0, at))) return true;
   }
-  for (const std::u16string& prefix : upper_prefixes_) {
-    if (upper.starts_with(prefix)) return true;
+  for (std::size_t length = 1; length <= upper.size() && !upper_prefixes_.empty(); ++length) {
+    if (upper_prefixes_.contains(upper.substr(0, length))) return true;
   }
   return false;
 }

@@ -44,7 +44,7 @@ class WrittenWords {
  private:
   std::unordered_set<std::u16string> upper_;
   std::unordered_set<std::u16string> exact_;
-  std::vector<std::u16string> upper_prefixes_;
+  std::unordered_set<std::u16string> upper_prefixes_;
 };
 
 }  // namespace dorovev
