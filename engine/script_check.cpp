@@ -244,8 +244,10 @@ class Checker {
   }
 
   void if_line(std::size_t index, std::u16string_view trimmed, std::u16string_view parameters) {
+    // Read with evaluation off, the condition gives its labels and shows nothing.
     tVarArray no_variables;
-    const Condition condition = evaluate_condition(no_variables, parameters, false, silent_);
+    MessageRecorder ignored;
+    const Condition condition = evaluate_condition(no_variables, parameters, false, ignored);
     reference(index, Target::kLabelOrSubroutine, trimmed, condition.true_label);
     reference(index, Target::kLabelOrSubroutine, trimmed, condition.false_label);
     if (condition.true_label.empty()) open_ifs_.push_back({index, std::u16string(command_name(trimmed))});
@@ -442,24 +444,8 @@ class Checker {
     return out;
   }
 
-  // Conditions read with evaluation off report nothing; anything they say is dropped.
-  class Silent final : public CommandServices {
-   public:
-    void report_runtime_error(std::u16string_view, MessageKind, MessageButtons) override {}
-    void show_message(std::u16string_view, MessageKind) override {}
-    void request_stop() override {}
-    char16_t decimal_separator() override { return u'.'; }
-    std::u16string short_date_format() override { return u"M/d/yyyy"; }
-    std::uint32_t& random_seed() override { return seed_; }
-    void set_application_title(std::u16string_view) override {}
-
-   private:
-    std::uint32_t seed_ = 0;
-  };
-
   Platform& platform_;
   const CheckOptions& options_;
-  Silent silent_;
   std::unordered_map<std::u16string, bool> imported_;
   std::unordered_map<std::u16string, bool> arguments_;  // upper case
   std::vector<SourceFile> files_;

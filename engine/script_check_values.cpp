@@ -14,35 +14,6 @@ namespace {
 
 using namespace codes;
 
-// Keeps the one message the evaluator shows, without its line prefix.
-class MessageRecorder final : public CommandServices {
- public:
-  void report_runtime_error(std::u16string_view message, MessageKind, MessageButtons) override { keep(message); }
-  void show_message(std::u16string_view text, MessageKind) override { keep(text); }
-  void request_stop() override {}
-  char16_t decimal_separator() override { return u'.'; }
-  std::u16string short_date_format() override { return u"M/d/yyyy"; }
-  std::uint32_t& random_seed() override { return seed_; }
-  void set_application_title(std::u16string_view) override {}
-
-  const std::u16string& message() const noexcept { return message_; }
-
- private:
-  void keep(std::u16string_view text) {
-    if (!message_.empty()) return;
-    // "Line: n " comes first; the check names the line itself.
-    if (text.starts_with(u"Line: ")) {
-      const std::size_t blank = text.find(u' ', 6);
-      if (blank != std::u16string_view::npos) text = text.substr(blank + 1);
-    }
-    message_ = std::u16string(trim(text));
-    if (message_.empty()) message_ = u"the expression does not parse";
-  }
-
-  std::u16string message_;
-  std::uint32_t seed_ = 0;
-};
-
 bool is_braced(std::u16string_view text) noexcept {
   return text.size() >= 2 && text.front() == u'{' && text.back() == u'}';
 }
@@ -64,6 +35,17 @@ void add_upper(std::unordered_set<std::u16string>& set, std::u16string_view word
 }
 
 }  // namespace
+
+void MessageRecorder::keep(std::u16string_view text) {
+  if (!message_.empty()) return;
+  // "Line: n " comes first; the check names the line itself.
+  if (text.starts_with(u"Line: ")) {
+    const std::size_t blank = text.find(u' ', 6);
+    if (blank != std::u16string_view::npos) text = text.substr(blank + 1);
+  }
+  message_ = std::u16string(trim(text));
+  if (message_.empty()) message_ = u"the expression does not parse";
+}
 
 std::vector<std::u16string_view> braced_expressions(CommandCode code, std::u16string_view parameters) {
   std::vector<std::u16string_view> found;

@@ -3,15 +3,37 @@
 // it may assign, the subroutines and labels it may name).
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/command_code.h"
+#include "values/command_services.h"
 
 namespace dorovev {
+
+// The services the check hands to the evaluator and the condition reader: nothing is
+// shown, and the first message is kept without its line prefix.
+class MessageRecorder final : public CommandServices {
+ public:
+  void report_runtime_error(std::u16string_view message, MessageKind, MessageButtons) override { keep(message); }
+  void show_message(std::u16string_view text, MessageKind) override { keep(text); }
+  void request_stop() override {}
+  char16_t decimal_separator() override { return u'.'; }
+  std::u16string short_date_format() override { return u"M/d/yyyy"; }
+  std::uint32_t& random_seed() override { return seed_; }
+  void set_application_title(std::u16string_view) override {}
+
+  const std::u16string& message() const noexcept { return message_; }
+
+ private:
+  void keep(std::u16string_view text);
+
+  std::u16string message_;
+  std::uint32_t seed_ = 0;
+};
 
 // The inside of every braced piece of a line's parameters that a run hands to the
 // evaluator: the condition of `If>` (or the braced right side of its comparison), the
