@@ -324,26 +324,21 @@ class Checker {
       }
       if (file == 0) break;
     }
-    if (!platform_.file_exists(path)) {
-      error(index, u"include file " + quoted(path) + u" does not exist");
-      return index + 1;
-    }
-    const std::optional<std::string> bytes = platform_.read_file(path);
-    if (!bytes) {
-      error(index, u"include file " + quoted(path) + u" cannot be read");
-      return index + 1;
-    }
-    LineList included = split_lines(decode_script_file(*bytes, platform_));
-    if (files_.size() > options_.max_includes || lines_.size() + included.size() > options_.max_lines) {
+    if (files_.size() > options_.max_includes || lines_.size() >= options_.max_lines) {
       error(index, u"include " + quoted(path) + u" is not followed: the script grows too large");
       return index + 1;
     }
+    const std::size_t before = lines_.size();
+    if (!include_script_file(lines_, index, path, platform_)) {
+      error(index, u"include file " + quoted(path) +
+                       (platform_.file_exists(path) ? u" cannot be read" : u" does not exist"));
+      return index + 1;
+    }
+    const std::size_t added = lines_.size() + 1 - before;
     files_.push_back({path, origin.file});
     std::vector<Origin> places;
-    for (std::size_t i = 0; i < included.size(); ++i) places.push_back({files_.size() - 1, i + 1});
+    for (std::size_t i = 0; i < added; ++i) places.push_back({files_.size() - 1, i + 1});
     const auto at = static_cast<std::ptrdiff_t>(index);
-    lines_.erase(lines_.begin() + at);
-    lines_.insert(lines_.begin() + at, std::make_move_iterator(included.begin()), std::make_move_iterator(included.end()));
     origins_.erase(origins_.begin() + at);
     origins_.insert(origins_.begin() + at, places.begin(), places.end());
     role_.erase(role_.begin() + at);
@@ -351,11 +346,15 @@ class Checker {
     return index;
   }
 
-  // The definitions that the searches of a run find: every line that no block comment hides.
+  // The definitions that the searches of a run find: every line that no block comment
+  // hides, the block comments passed over as the searches pass them.
   void collect_definitions() {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-      if (role_[i] == Role::kHidden) continue;
       const std::u16string_view line = lines_[i].view();
+      if (opens_block_comment(line)) {
+        i = skip_block_comment_forward(lines_, i + 1) - 1;
+        continue;
+      }
       if (const auto name = label_name(line)) {
         const auto [first, added] = labels_.emplace(key(*name), i);
         exact_labels_.emplace(std::u16string(*name), i);

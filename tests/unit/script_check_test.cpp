@@ -127,6 +127,9 @@ TEST(ScriptCheck, ReadsTheScriptAsARunDoes) {
        "VBSTART\nFunction Twice(x)\n  Twice = x * 2\nEnd Function\nVBEND\nVBEval>Twice(2),n\nMessage>%n% %r%\n",
        ""},
       {"embedded data blocks", "ExportData>logo,c:\\logo.bmp\nExit>0\nlogo:\n424D3600\n0000FF\n\n", ""},
+      {"a block comment in a VBScript block hides its label all the same",
+       "VBSTART\n/*\nLabel>y\n*/\nVBEND\nGoto>y\n",
+       "s.scp:6: error: Goto> jumps to label \"y\", which no line defines\n"},
       {"a label in a VBScript block is still found", "VBSTART\nLabel>x\nVBEND\nGoto>x\n", ""},
       {"after a subroutine the lines are as reachable as its SRT> line",
        "Gosub>a\nGoto>end\nSRT>a\nGoto>out\nLabel>out\nEND>a\nLet>x=1\nLabel>end\nSRT>b\nEND>b\nGosub>b\n",
@@ -156,6 +159,12 @@ TEST(ScriptCheck, IncludedLinesAreCheckedInPlaceAndNameTheirFile) {
   EXPECT_EQ(check("Include>c:\\lib\\parts.scp\nFoo>bar\nGoto>inside\n", platform),
             "c:\\lib\\parts.scp:2: error: unknown command \"Bar\": the line would be ignored\n"
             "s.scp:2: error: unknown command \"Foo\": the line would be ignored\n");
+  platform.files[u"c:\\empty.scp"] = "";
+  platform.files[u"c:\\locked.scp"] = "Let>x=1\n";
+  platform.unreadable.push_back(u"c:\\locked.scp");
+  EXPECT_EQ(check("Include>c:\\empty.scp\nInclude>c:\\locked.scp\nBaz>1\n", platform),
+            "s.scp:2: error: include file \"c:\\locked.scp\" cannot be read\n"
+            "s.scp:3: error: unknown command \"Baz\": the line would be ignored\n");
 }
 
 TEST(ScriptCheck, IncludesThatIncludeThemselvesStop) {
