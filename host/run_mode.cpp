@@ -118,8 +118,7 @@ class HostExtensions final : public ScriptExtensions {
 
 }  // namespace
 
-int run_top_level(win32::Win32Platform& platform, ProcessState& process, LineList lines, const RunStart& start) {
-  CommandTable commands;
+void register_runtime_commands(CommandTable& commands) {
   register_core_commands(commands);
   host::register_host_commands(commands);
   register_file_commands(commands);
@@ -135,6 +134,11 @@ int run_top_level(win32::Win32Platform& platform, ProcessState& process, LineLis
   register_net_commands(commands);
   ui::register_dialog_commands(commands);
   register_message_commands(commands);
+}
+
+int run_top_level(win32::Win32Platform& platform, ProcessState& process, LineList lines, const RunStart& start) {
+  CommandTable commands;
+  register_runtime_commands(commands);
   HostExtensions extensions(process);
   RunContext run(platform, process);
   run.lines = std::move(lines);

@@ -1,6 +1,7 @@
 // What the program does when it starts: the self-replacement hand-off, the main window,
 // the compiled macro's script if it carries one, then compile mode or a script file run
 // when the command line asks for them. Without any of these it ends at once with 0.
+// `-CHECK` is answered before all of it.
 #include "host/start_up.h"
 
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include "container/self_replacement.h"
 #include "engine/line_list.h"
 #include "engine/run_start.h"
+#include "host/check_mode.h"
 #include "host/compile_mode.h"
 #include "host/host_services.h"
 #include "host/main_form.h"
@@ -60,6 +62,8 @@ int run_compiled_script(win32::Win32Platform& platform, ProcessState& process, c
 
 int start_program() {
   const std::vector<std::u16string> args = arguments();
+  // The check reads a script and prints what it finds: no window, no hand-off, no run.
+  if (asks_for_check(args)) return run_check_mode(args);
   SystemFiles files;
   ScriptImage image(files, program_path());
   const HandOffResult hand_off = perform_start_up_hand_off(files, image, args.size() > 1 ? args[1] : u"");

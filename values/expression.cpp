@@ -156,6 +156,11 @@ std::optional<bool> Expressions::evaluate_truth(std::u16string_view expression, 
   return value;
 }
 
+bool Expressions::parses(std::u16string_view expression, std::int32_t line) {
+  line_ = line;
+  return parse(expression);
+}
+
 // ---------------------------------------------------------------------------------------
 // Lexer
 

@@ -50,6 +50,9 @@ class Expressions final : public ExpressionEvaluator {
   std::optional<Text> evaluate(std::u16string_view expression, std::int32_t line) override;
   // The expression's value as a truth value.
   std::optional<bool> evaluate_truth(std::u16string_view expression, std::int32_t line) override;
+  // Only parses the expression: whether it parses, with the message of a fault shown as
+  // evaluate shows it. Nothing is evaluated, so no evaluation fault is found.
+  bool parses(std::u16string_view expression, std::int32_t line);
 
  private:
   struct Node {

@@ -143,6 +143,20 @@ void read_imports_folder(RunContext& run) {
   run.offers_imported_calls = !table.declarations.empty();
 }
 
+std::vector<std::u16string> imported_command_names() {
+  std::vector<std::u16string> names;
+  const std::wstring folder = program_folder() + L"imports\\";
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW((folder + L"*.ini").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    for (std::u16string& section : section_names(folder + found.cFileName)) names.push_back(std::move(section));
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
 void offer_imported_function_call(RunContext& run, std::u16string_view line) {
   ImportsTable& table = run.table<ImportsTable>();
   if (table.declarations.empty()) return;

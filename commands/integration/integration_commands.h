@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace dorovev {
 
@@ -24,6 +26,9 @@ std::size_t consume_vbscript_block(RunContext& run, std::size_t after);
 void register_dll_commands(CommandTable& table);
 // The declarations of the imports folder beside the running program, read for `run`.
 void read_imports_folder(RunContext& run);
+// The command names the imports folder declares (its INI files' section names), read
+// without loading any DLL: what the static check takes as known commands.
+std::vector<std::u16string> imported_command_names();
 // A line whose command name is a declared imported function runs as that call in `run`.
 void offer_imported_function_call(RunContext& run, std::u16string_view line);
 // The end of a run: the modules its imports loader loaded are released once.
