@@ -1,6 +1,7 @@
 // Finding, adding and saving the sections of a program file held in memory.
 #include "container/script_container.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -44,9 +45,29 @@ std::u16string ContainerFileError::message() const {
 std::string section_start_marker(std::string_view name) { return marker(kStartTag, name); }
 std::string section_end_marker(std::string_view name) { return marker(kEndTag, name); }
 
+// The first `byte` at or after `from`, as memchr gives it, eight bytes at a time. Some C
+// libraries (Wine's among them) look at one byte at a time, and a compiled macro looks
+// for each of its sections in several megabytes of its own file as it starts.
+std::size_t find_byte(std::string_view text, std::size_t from, char byte) noexcept {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const std::uint64_t repeated = kOnes * static_cast<unsigned char>(byte);
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t differs = word ^ repeated;  // a zero byte where `byte` stands
+    if (((differs - kOnes) & ~differs & kHighs) != 0) break;
+  }
+  for (; i < text.size(); ++i) {
+    if (text[i] == byte) return i;
+  }
+  return std::string_view::npos;
+}
+
 // Knuth-Morris-Pratt: the text is read once, never stepping back, so the cost stays
 // linear even for patterns such as a long run of one letter over a file full of it.
-// While nothing is matched, memchr jumps to the next byte that could begin a match,
+// While nothing is matched, find_byte jumps to the next byte that could begin a match,
 // which is what keeps a lookup in an ordinary program file fast.
 std::size_t find_first(std::string_view text, std::string_view pattern, std::size_t from) {
   if (from > text.size()) return std::string_view::npos;
@@ -65,9 +86,8 @@ std::size_t find_first(std::string_view text, std::string_view pattern, std::siz
   std::size_t matched = 0;
   for (std::size_t i = from; i < text.size(); ++i) {
     if (matched == 0) {
-      const void* hit = std::memchr(text.data() + i, pattern[0], text.size() - i);
-      if (hit == nullptr) break;
-      i = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+      i = find_byte(text, i, pattern[0]);
+      if (i == std::string_view::npos) break;
       if (text.size() - i < pattern.size()) break;
     }
     while (matched > 0 && text[i] != pattern[matched]) matched = border[matched - 1];
