@@ -18,7 +18,14 @@ std::size_t hash_key(std::uint64_t key) noexcept { return static_cast<std::size_
 
 }  // namespace
 
-CommandTable::CommandTable() : slots_(kSlots) {}
+CommandTable::CommandTable() : slots_(kSlots) {
+  static_assert(std::size(kCommandRows) * 2 <= kSlots);
+  for (const CommandRow& row : kCommandRows) {
+    Slot& slot = slots_[slot_of(row.code.key())];
+    slot.key = row.code.key();
+    slot.entry.kind = row.kind;
+  }
+}
 
 std::size_t CommandTable::slot_of(std::uint64_t key) const noexcept {
   std::size_t slot = hash_key(key) & (kSlots - 1);
@@ -27,17 +34,25 @@ std::size_t CommandTable::slot_of(std::uint64_t key) const noexcept {
 }
 
 void CommandTable::add(CommandCode code, CommandHandler handler) {
-  if (code.key() == 0 || handler == nullptr) throw std::invalid_argument("a command needs a code and a handler");
-  if (count_ * 2 >= kSlots) throw std::length_error("the command table is full");
+  if (handler == nullptr) throw std::invalid_argument("a command needs a handler");
   Slot& slot = slots_[slot_of(code.key())];
-  if (slot.key != 0) throw std::logic_error("a command code is registered twice");
-  slot = Slot{code.key(), handler};
-  ++count_;
+  if (slot.key != code.key() || slot.entry.kind != CommandKind::kDispatched) {
+    throw std::logic_error("a handler is bound to a code that the command table does not dispatch");
+  }
+  if (slot.entry.handler) throw std::logic_error("a command code is bound twice");
+  slot.entry.handler = handler;
+  ++bound_;
 }
 
-CommandHandler CommandTable::find(CommandCode code) const noexcept {
-  if (code.key() == 0) return nullptr;
-  return slots_[slot_of(code.key())].handler;
+void CommandTable::add_unlisted(CommandCode code, CommandHandler handler) {
+  if (code.key() == 0 || handler == nullptr) throw std::invalid_argument("a command needs a code and a handler");
+  if (find_command_row(code)) throw std::logic_error("a listed code is bound as an unlisted one");
+  Slot& slot = slots_[slot_of(code.key())];
+  if (slot.key != 0) throw std::logic_error("a command code is bound twice");
+  if ((bound_ + std::size(kCommandRows) + 1) * 2 > kSlots) throw std::length_error("the command table is full");
+  slot.key = code.key();
+  slot.entry = Entry{CommandKind::kDispatched, handler};
+  ++bound_;
 }
 
 // CWD follows the current directory before every command. A stored value that already
@@ -55,9 +70,11 @@ void refresh_current_directory(RunContext& run) {
 }
 
 void dispatch(RunContext& run, const CommandTable& table, CommandCode code, std::u16string_view parameters) {
-  refresh_current_directory(run);
+  dispatch(run, table.find(code), parameters);
+}
 
-  const CommandHandler handler = table.find(code);
+void dispatch(RunContext& run, CommandHandler handler, std::u16string_view parameters) {
+  refresh_current_directory(run);
   if (!handler) return;
   try {
     handler(run, parameters);

@@ -9,11 +9,6 @@
 
 namespace dorovev {
 
-// Every code the Windows runtime's command table dispatches, sorted. The portable build
-// registers only some families, so this list is kept as data; a Windows test holds it
-// equal to the table the runtime really builds.
-std::span<const CommandCode> dispatched_command_codes() noexcept;
-
 // Whether a line with this code does something when the main loop reaches it: a
 // dispatched command, a control-flow line the loop handles itself, the end of the run,
 // an include, or a label or loop line that the searches look for.

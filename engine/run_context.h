@@ -60,7 +60,7 @@ class RunContext final : public CommandServices {
   // Entries of variables read before every line, once they exist (entries never move).
   std::int32_t step_delay_entry = -1;
   std::int32_t step_delay_absent_at = -1;  // the variable count when it was last looked for
-  std::int8_t step_delay_argument = -1;    // whether an argument names it: -1 not yet known
+  std::int32_t step_delay_argument = -1;   // 1 + the index of the argument that names it, 0 for none, -1 not yet known
   std::int32_t cwd_entry = -1;
   // Whether the current directory may have changed since CWD was last brought up to date:
   // after every command the ordinary way and every look at the message queue, which may

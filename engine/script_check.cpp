@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/command_rows.h"
+#include "engine/flow/loops.h"
 #include "engine/known_names.h"
 #include "engine/line_analysis.h"
 #include "engine/line_list.h"
@@ -78,17 +80,6 @@ bool is_hex_line(std::u16string_view line) {
     if (hex_digit_value(c) < 0) return false;
   }
   return true;
-}
-
-// The loop name of an Until line, as the loop's backward search takes it: the text
-// before the last of the separators that occurs in it.
-std::u16string_view until_name(std::u16string_view parameters) {
-  std::u16string_view name;
-  for (std::u16string_view separator : {u",", u"=", u">", u"<", u"<>"}) {
-    const std::size_t at = parameters.find(separator);
-    if (at != std::u16string_view::npos) name = parameters.substr(0, at);
-  }
-  return name;
 }
 
 bool is_literal(std::u16string_view name) { return name.find(u'%') == std::u16string_view::npos; }
@@ -166,17 +157,10 @@ class Checker {
     collect_values(index, code, parameters);
     if (is_imported_call(trimmed)) return index + 1;
 
-    if (code == u"GOT"_code) {
-      reference(index, Target::kLabel, trimmed, parameters);
+    const CommandRow* row = find_command_row(code);
+    if (row) follow_fields(index, *row, trimmed, parameters);
+    if (code == u"GOT"_code || code == u"EXI"_code) {
       unreachable_ = true;
-    } else if (code == u"EXI"_code) {
-      unreachable_ = true;
-    } else if (code == u"GOS"_code) {
-      reference(index, Target::kSubroutine, trimmed, split_at_first_comma(parameters).first);
-    } else if (code == u"IF>"_code) {
-      if_line(index, trimmed, parameters);
-    } else if (code == u"IFW"_code || code == u"IFE"_code || code == u"IFD"_code || code == u"IFC"_code) {
-      one_line_test(index, code, trimmed, parameters);
     } else if (code == u"ELS"_code) {
       if (open_ifs_.empty()) error(index, u"Else without an If> block before it");
     } else if (code == u"END"_code && is_endif_line(trimmed)) {
@@ -188,7 +172,7 @@ class Checker {
     } else if (code == u"REP"_code) {
       if (const auto name = repeat_name(trimmed)) repeats_.push_back({index, std::u16string(*name)});
     } else if (code == u"UNT"_code) {
-      untils_.push_back({index, std::u16string(until_name(parameters))});
+      untils_.push_back({index, std::u16string(read_until_text(parameters).name)});
     } else if (code == u"DIA"_code) {
       return dialog_block(index, parameters);
     } else if (code == u"VBS"_code) {
@@ -243,23 +227,31 @@ class Checker {
     references_.push_back({index, target, std::u16string(command_name(trimmed)), std::u16string(name)});
   }
 
-  void if_line(std::size_t index, std::u16string_view trimmed, std::u16string_view parameters) {
-    // Read with evaluation off, the condition gives its labels and shows nothing.
-    tVarArray no_variables;
-    MessageRecorder ignored;
-    const Condition condition = evaluate_condition(no_variables, parameters, false, ignored);
-    reference(index, Target::kLabelOrSubroutine, trimmed, condition.true_label);
-    reference(index, Target::kLabelOrSubroutine, trimmed, condition.false_label);
-    if (condition.true_label.empty()) open_ifs_.push_back({index, std::u16string(command_name(trimmed))});
-  }
-
-  void one_line_test(std::size_t index, CommandCode code, std::u16string_view trimmed,
+  // The labels and subroutines that a line's fields name, as its command's layout cuts
+  // them. An If> without a true label, and a one-line test without labels, open a block.
+  void follow_fields(std::size_t index, const CommandRow& row, std::u16string_view trimmed,
                      std::u16string_view parameters) {
-    CommaSplit labels = split_at_first_comma(split_at_first_comma(parameters).rest);
-    if (code == u"IFC"_code) labels = split_at_first_comma(labels.rest);
-    reference(index, Target::kLabelOrSubroutine, trimmed, labels.first);
-    reference(index, Target::kLabelOrSubroutine, trimmed, labels.rest);
-    if (labels.first.empty() && labels.rest.empty()) {
+    bool names_a_label = false;
+    for (const CommandField& field : cut_fields(row.fields, parameters)) {
+      switch (field.role) {
+        case u'l': reference(index, Target::kLabel, trimmed, field.text); break;
+        case u's': reference(index, Target::kSubroutine, trimmed, field.text); break;
+        case u'j':
+          names_a_label = names_a_label || !field.text.empty();
+          reference(index, Target::kLabelOrSubroutine, trimmed, field.text);
+          break;
+        case u'c': {
+          const ConditionText condition = read_condition_text(field.text);
+          names_a_label = !condition.true_label.empty();
+          reference(index, Target::kLabelOrSubroutine, trimmed, condition.true_label);
+          reference(index, Target::kLabelOrSubroutine, trimmed, condition.false_label);
+          break;
+        }
+        default: break;
+      }
+    }
+    const bool tests = row.fields.find_first_of(u"cj") != std::u16string_view::npos;
+    if (row.kind == CommandKind::kLoop && tests && !names_a_label) {
       open_ifs_.push_back({index, std::u16string(command_name(trimmed))});
     }
   }

@@ -7,6 +7,7 @@
 
 #include "values/ascii.h"
 #include "values/comma_split.h"
+#include "values/conditions.h"
 #include "values/expression.h"
 
 namespace dorovev {
@@ -16,18 +17,6 @@ using namespace codes;
 
 bool is_braced(std::u16string_view text) noexcept {
   return text.size() >= 2 && text.front() == u'{' && text.back() == u'}';
-}
-
-// The right side of an `If>` comparison, when it is braced as a run reads it: from the
-// first `{` after the operator up to the first `}`.
-std::u16string_view braced_right_side(std::u16string_view parameters) {
-  std::size_t op = parameters.find_first_of(u"=<>");
-  if (op == std::u16string_view::npos) return {};
-  while (op < parameters.size() && (parameters[op] == u'=' || parameters[op] == u'<' || parameters[op] == u'>')) ++op;
-  const std::u16string_view rest = parameters.substr(op);
-  const std::size_t close = rest.find(u'}');
-  if (rest.empty() || rest.front() != u'{' || close == std::u16string_view::npos) return {};
-  return rest.substr(1, close - 1);
 }
 
 void add_upper(std::unordered_set<std::u16string>& set, std::u16string_view word) {
@@ -50,12 +39,9 @@ void MessageRecorder::keep(std::u16string_view text) {
 std::vector<std::u16string_view> braced_expressions(CommandCode code, std::u16string_view parameters) {
   std::vector<std::u16string_view> found;
   if (code == u"IF>"_code) {
-    const std::size_t close = parameters.find(u'}');
-    if (!parameters.empty() && parameters.front() == u'{' && close != std::u16string_view::npos) {
-      found.push_back(parameters.substr(1, close - 1));
-    } else if (const std::u16string_view right = braced_right_side(parameters); !right.empty()) {
-      found.push_back(right);
-    }
+    const ConditionText condition = read_condition_text(parameters);
+    if (condition.shape == ConditionText::Shape::kExpression) found.push_back(condition.expression);
+    if (condition.right_braced) found.push_back(condition.right.substr(1, condition.right.size() - 2));
     return found;
   }
   if (code == u"LET"_code) {

@@ -28,12 +28,6 @@ namespace {
 
 using namespace codes;
 
-std::u16string join(std::initializer_list<std::u16string_view> pieces) {
-  std::u16string text;
-  for (std::u16string_view piece : pieces) text += piece;
-  return text;
-}
-
 CustomDialog* first_dialog(RunContext& run, std::u16string_view name) {
   return run.table<DialogTable>().first_named(trim(run.resolve(name).view()));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,13 @@ namespace dorovev {
 // Names, labels and settings change case only for the letters a to z.
 constexpr char16_t upper_ascii(char16_t c) noexcept {
   return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+}
+
+// The pieces one after another, as messages are put together.
+inline std::u16string join(std::initializer_list<std::u16string_view> pieces) {
+  std::u16string text;
+  for (std::u16string_view piece : pieces) text += piece;
+  return text;
 }
 
 // Widens single-byte text unit by unit: digits, formatted numbers, internal messages.

@@ -1,8 +1,7 @@
 // `If>` conditions: the whole-expression form and the two-operand comparison.
 //
-// The operator is chosen on the raw text by kind before position: any `=` wins, then
-// `<>`, `<`, `>`. So `>=` and `<=` are no operators of their own: `If>%a%>=5` compares
-// `%a%>` with `5` for equality. Operands that both read as numbers compare as numbers,
+// The operator is chosen on the raw text by kind before position, so `>=` and `<=` are
+// no operators of their own: `If>%a%>=5` compares `%a%>` with `5` for equality. Operands that both read as numbers compare as numbers,
 // all others as texts by code unit, upper case before lower case.
 #include "values/conditions.h"
 
@@ -16,31 +15,7 @@ namespace dorovev {
 namespace {
 
 constexpr std::size_t kNone = std::u16string_view::npos;
-
-Condition with_labels(bool truth, std::u16string_view labels) {
-  const CommaSplit split = split_at_first_comma(labels);
-  return {truth, split.first, split.rest};
-}
-
-// The text after the closing brace at `close` and the one character after it, which a
-// script writes as the comma before the labels.
-std::u16string_view labels_after(std::u16string_view text, std::size_t close) {
-  return close + 2 <= text.size() ? text.substr(close + 2) : std::u16string_view();
-}
-
-Condition whole_expression(tVarArray& table, std::u16string_view text, std::size_t close, bool evaluate,
-                           CommandServices& services) {
-  const std::u16string_view labels = labels_after(text, close);
-  if (!evaluate) return with_labels(false, labels);
-  const std::optional<bool> value = evaluate_braced_truth(table, text.substr(1, close - 1));
-  if (!value) {
-    services.request_stop();
-    return {};
-  }
-  return with_labels(*value, labels);
-}
-
-enum class Comparison { kEqual, kDifferent, kLess, kGreater };
+using Comparison = ConditionText::Comparison;
 
 struct Operator {
   std::size_t position = kNone;
@@ -69,6 +44,18 @@ Operator find_operator(std::u16string_view text) {
   return {};
 }
 
+void set_labels(ConditionText& parts, std::u16string_view labels) {
+  const CommaSplit split = split_at_first_comma(labels);
+  parts.true_label = split.first;
+  parts.false_label = split.rest;
+}
+
+// The text after the closing brace at `close` and the one character after it, which a
+// script writes as the comma before the labels.
+std::u16string_view labels_after(std::u16string_view text, std::size_t close) {
+  return close + 2 <= text.size() ? text.substr(close + 2) : std::u16string_view();
+}
+
 template <typename T>
 bool compare(const T& left, Comparison comparison, const T& right) {
   switch (comparison) {
@@ -87,59 +74,56 @@ bool compare_operands(std::u16string_view left, Comparison comparison, std::u16s
   return compare(left, comparison, right);
 }
 
-Condition comparison(tVarArray& table, std::u16string_view text, bool evaluate, CommandServices& services) {
-  const Operator found = find_operator(text);
-  if (found.position == kNone) {
-    if (evaluate) {
-      services.report_runtime_error(u"Missing =,<,> or <> in If Statement.", MessageKind::kWarning,
-                                    MessageButtons::kOkAbort);
-    }
-    return {};
-  }
-  Text left_holder;
-  const std::u16string_view left = ExpandToView(table, text.substr(0, found.position), left_holder);
-  const std::size_t rest_start = found.position + found.length;
-  const std::u16string_view rest = text.substr(rest_start);
-  const std::size_t close = rest.find(u'}');
-  if (!rest.empty() && rest.front() == u'{' && close != kNone) {
-    Text right_holder;
-    const std::u16string_view right = ExpandToView(table, rest.substr(0, close + 1), right_holder);
-    return with_labels(compare_operands(left, found.comparison, right), labels_after(rest, close));
-  }
-  // A comma before the operator leaves the right side empty.
-  const std::size_t comma = text.find(u',');
-  const std::u16string_view right_text =
-      comma > rest_start ? text.substr(rest_start, comma - rest_start) : std::u16string_view();
-  Text right_holder;
-  const std::u16string_view right = ExpandToView(table, right_text, right_holder);
-  return with_labels(compare_operands(left, found.comparison, right), text.substr(comma + 1));
-}
+Condition with_labels(bool truth, const ConditionText& parts) { return {truth, parts.true_label, parts.false_label}; }
 
 }  // namespace
 
-std::unique_ptr<PreparedCondition> PreparedCondition::prepare(const tVarArray& table, std::u16string_view parameters) {
-  if (!parameters.empty() && parameters.front() == u'{' && parameters.find(u'}') != kNone) return nullptr;
-  const bool labelled = parameters.find(u',') != kNone;
-  std::unique_ptr<PreparedCondition> prepared(new PreparedCondition);
-  // Without a comma there are no labels: the comma added for the operands ends the text.
-  prepared->text_ = std::u16string(parameters) + (labelled ? u"" : u",");
-  const std::u16string_view text = prepared->text_;
+ConditionText read_condition_text(std::u16string_view text) noexcept {
+  ConditionText parts;
+  if (!text.empty() && text.front() == u'{') {
+    const std::size_t close = text.find(u'}');
+    if (close != kNone) {
+      parts.shape = ConditionText::Shape::kExpression;
+      parts.expression = text.substr(1, close - 1);
+      set_labels(parts, labels_after(text, close));
+      return parts;
+    }
+  }
   const Operator found = find_operator(text);
-  if (found.position == kNone) return nullptr;
+  if (found.position == kNone) return parts;
+  parts.shape = ConditionText::Shape::kComparison;
+  parts.comparison = found.comparison;
+  parts.left = text.substr(0, found.position);
   const std::size_t rest_start = found.position + found.length;
   const std::u16string_view rest = text.substr(rest_start);
-  if (!rest.empty() && rest.front() == u'{' && rest.find(u'}') != kNone) return nullptr;
+  // Without a comma there are no labels, and the right operand runs to the end.
   const std::size_t comma = text.find(u',');
-  const std::u16string_view right_text =
-      comma > rest_start ? text.substr(rest_start, comma - rest_start) : std::u16string_view();
-  prepared->comparison_ = static_cast<int>(found.comparison);
-  prepared->left_ = PreparedPiece(table, text.substr(0, found.position));
-  prepared->right_ = PreparedPiece(table, right_text);
-  if (labelled) {
-    const CommaSplit labels = split_at_first_comma(text.substr(comma + 1));
-    prepared->true_label_ = labels.first;
-    prepared->false_label_ = labels.rest;
+  const std::size_t close = rest.find(u'}');
+  if (!rest.empty() && rest.front() == u'{' && close != kNone) {
+    parts.right = rest.substr(0, close + 1);
+    parts.right_braced = true;
+    if (comma != kNone) set_labels(parts, labels_after(rest, close));
+    return parts;
   }
+  if (comma == kNone) {
+    parts.right = rest;
+    return parts;
+  }
+  if (comma > rest_start) parts.right = text.substr(rest_start, comma - rest_start);
+  set_labels(parts, text.substr(comma + 1));
+  return parts;
+}
+
+std::unique_ptr<PreparedCondition> PreparedCondition::prepare(const tVarArray& table, std::u16string_view parameters) {
+  std::unique_ptr<PreparedCondition> prepared(new PreparedCondition);
+  prepared->text_ = std::u16string(parameters);
+  const ConditionText parts = read_condition_text(prepared->text_);
+  if (parts.shape != ConditionText::Shape::kComparison || parts.right_braced) return nullptr;
+  prepared->comparison_ = static_cast<int>(parts.comparison);
+  prepared->left_ = PreparedPiece(table, parts.left);
+  prepared->right_ = PreparedPiece(table, parts.right);
+  prepared->true_label_ = parts.true_label;
+  prepared->false_label_ = parts.false_label;
   return prepared;
 }
 
@@ -157,16 +141,30 @@ bool PreparedCondition::evaluate_pure(const tVarArray& table, Condition& conditi
 
 Condition evaluate_condition(tVarArray& table, std::u16string_view parameters, bool evaluate,
                              CommandServices& services) {
-  if (!parameters.empty() && parameters.front() == u'{') {
-    const std::size_t close = parameters.find(u'}');
-    if (close != kNone) return whole_expression(table, parameters, close, evaluate, services);
+  const ConditionText parts = read_condition_text(parameters);
+  switch (parts.shape) {
+    case ConditionText::Shape::kExpression: {
+      if (!evaluate) return with_labels(false, parts);
+      const std::optional<bool> value = evaluate_braced_truth(table, parts.expression);
+      if (!value) {
+        services.request_stop();
+        return {};
+      }
+      return with_labels(*value, parts);
+    }
+    case ConditionText::Shape::kNoOperator:
+      if (evaluate) {
+        services.report_runtime_error(u"Missing =,<,> or <> in If Statement.", MessageKind::kWarning,
+                                      MessageButtons::kOkAbort);
+      }
+      return {};
+    case ConditionText::Shape::kComparison: break;
   }
-  if (parameters.find(u',') != kNone) return comparison(table, parameters, evaluate, services);
-  // Without a comma there are no labels: the comma added for the operands ends the text.
-  const std::u16string text = std::u16string(parameters) + u',';
-  Condition condition = comparison(table, text, evaluate, services);
-  condition.true_label = condition.false_label = std::u16string_view();
-  return condition;
+  Text left_holder;
+  const std::u16string_view left = ExpandToView(table, parts.left, left_holder);
+  Text right_holder;
+  const std::u16string_view right = ExpandToView(table, parts.right, right_holder);
+  return with_labels(compare_operands(left, parts.comparison, right), parts);
 }
 
 }  // namespace dorovev

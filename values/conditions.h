@@ -1,6 +1,7 @@
 // The condition of `If>`: a truth value and the two labels the main loop acts on.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,33 @@ struct Condition {
   std::u16string_view true_label;  // as written: neither expanded nor trimmed
   std::u16string_view false_label;
 };
+
+// An `If>` condition taken apart as written, before anything is resolved. The run, its
+// line plans and the static check all read conditions through this one reader.
+struct ConditionText {
+  enum class Shape : std::uint8_t {
+    kExpression,  // `{expression}` and its labels
+    kComparison,  // `left<op>right` and its labels
+    kNoOperator,  // neither: no labels either
+  };
+  enum class Comparison : std::uint8_t { kEqual, kDifferent, kLess, kGreater };
+
+  Shape shape = Shape::kNoOperator;
+  std::u16string_view expression;  // kExpression: the text inside the braces
+  std::u16string_view left;        // kComparison: the operands, the right one braced as written
+  std::u16string_view right;
+  bool right_braced = false;
+  Comparison comparison = Comparison::kEqual;
+  std::u16string_view true_label;  // as written: neither expanded nor trimmed
+  std::u16string_view false_label;
+};
+
+// The operator is chosen by kind before position: any `=` wins, then `<>`, `<`, `>`. A
+// braced right operand runs from the `{` right after the operator to the first `}`, and
+// one character after it (the comma a script writes) comes before the labels; otherwise
+// the right operand ends at the first comma of the text, which may stand before the
+// operator and leave it empty.
+ConditionText read_condition_text(std::u16string_view parameters) noexcept;
 
 // Evaluates `condition[,truelabel[,falselabel]]`. With `evaluate` off only the labels
 // matter: a whole-expression condition is not evaluated and a missing operator is not

@@ -46,7 +46,7 @@ RunOutcome run_for_comparison(const LineList& lines, bool use_plans, std::size_t
   ProcessState process;
   CommandTable table;
   register_core_commands(table);
-  table.add(u"LOG"_code, [](RunContext& run, std::u16string_view parameters) {
+  table.add_unlisted(u"LOG"_code, [](RunContext& run, std::u16string_view parameters) {
     const Text before = run.variables.value_of(u"log").value_or(Text());
     AssignVariable(run.variables, u"log", before.str() + run.resolve(parameters).str() + u";");
   });

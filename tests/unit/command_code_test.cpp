@@ -1,7 +1,11 @@
 // Reducing command names to their dispatch codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/command_code.h"
+#include "engine/command_rows.h"
 #include "tests/support/fake_platform.h"
 #include "values/ascii.h"
 
@@ -65,6 +69,54 @@ TEST(CommandCode, PacksTextAndCompares) {
   EXPECT_FALSE(u"IF"_code == u"IF>"_code);
   EXPECT_EQ(CommandCode(u"ab").text(), u"ab");
   EXPECT_EQ(CommandCode().size(), 0u);
+}
+
+// The command table and the rules derived from it agree: every long name and every
+// command name of a row reaches that row's code (or that of another row of the same name,
+// as SelectMenu and ToolBar serve two codes each).
+TEST(CommandRows, NamesReachTheirCodes) {
+  for (const CommandRow& row : kCommandRows) {
+    const std::u16string code = row.code.text();
+    SCOPED_TRACE(std::string(code.begin(), code.end()));
+    if (row.test == NameTest::kEveryName) {
+      EXPECT_EQ(command_code_of(std::u16string(row.long_name) + u"anything>x"), row.code);
+    } else if (row.test != NameTest::kNone) {
+      EXPECT_EQ(command_code_of(std::u16string(row.long_name) + u">x"), row.code);
+    }
+    if (row.name.empty() || row.code == CommandCode(u"IF>")) continue;
+    const CommandCode reached = command_code_of(std::u16string(row.name) + u">x");
+    const bool same_name_row = std::any_of(std::begin(kCommandRows), std::end(kCommandRows), [&](const CommandRow& other) {
+      return other.code == reached && other.name == row.name;
+    });
+    EXPECT_TRUE(same_name_row) << "the name leads to another command";
+  }
+}
+
+TEST(CommandRows, LayoutsCutFieldsAtCommasAndTheLastTakesTheRest) {
+  struct Case {
+    std::u16string_view layout;
+    std::u16string_view parameters;
+    std::u16string_view expected;  // role:text fields, joined with |
+  };
+  const Case cases[] = {
+      {u"v,j,j", u"Notepad*,Found,Missing,More", u"v:Notepad*|j:Found|j:Missing,More"},
+      {u"v,j,j", u"Notepad*", u"v:Notepad*"},
+      {u"v,j,j", u"Notepad*,", u"v:Notepad*|j:"},
+      {u"s,v...", u"Sub,1,,3", u"s:Sub|v:1|v:|v:3"},
+      {u"l", u"a,b", u"l:a,b"},
+      {u"", u"anything", u""},
+      {u"v", u"", u"v:"},
+  };
+  for (const Case& c : cases) {
+    std::u16string got;
+    for (const CommandField& field : cut_fields(c.layout, c.parameters)) {
+      if (!got.empty()) got += u'|';
+      got += field.role;
+      got += u':';
+      got += field.text;
+    }
+    EXPECT_EQ(got, c.expected) << std::string(c.parameters.begin(), c.parameters.end());
+  }
 }
 
 }  // namespace

@@ -125,5 +125,51 @@ TEST_F(IfTest, WithoutEvaluatingOnlyTheLabelsMatter) {
   EXPECT_EQ(evaluator.asked, std::vector<std::u16string>{u"2+3"});
 }
 
+// The one reader that the run, its plans and the static check share.
+struct TextCase {
+  const char16_t* parameters;
+  ConditionText::Shape shape;
+  const char16_t* left_or_expression;
+  const char16_t* right;
+  ConditionText::Comparison comparison;
+  const char16_t* true_label;
+  const char16_t* false_label;
+};
+
+TEST(ConditionText, TakesTheConditionApartAsWritten) {
+  using Shape = ConditionText::Shape;
+  using Op = ConditionText::Comparison;
+  const TextCase cases[] = {
+      {u"%x%=5,A,B", Shape::kComparison, u"%x%", u"5", Op::kEqual, u"A", u"B"},
+      // Any `=` wins over `<` and `>`, wherever it stands.
+      {u"a<b={1},L", Shape::kComparison, u"a<b", u"{1}", Op::kEqual, u"L", u""},
+      {u"a>=5", Shape::kComparison, u"a>", u"5", Op::kEqual, u"", u""},
+      {u"a<>b,L1,L2,L3", Shape::kComparison, u"a", u"b", Op::kDifferent, u"L1", u"L2,L3"},
+      {u"a<b", Shape::kComparison, u"a", u"b", Op::kLess, u"", u""},
+      {u"a>b,", Shape::kComparison, u"a", u"b", Op::kGreater, u"", u""},
+      // A comma before the operator leaves the right side empty and starts the labels.
+      {u"a,b=c", Shape::kComparison, u"a,b", u"", Op::kEqual, u"b=c", u""},
+      // A braced right side runs to its first brace, and one character after it is passed.
+      {u"x={1,2},L", Shape::kComparison, u"x", u"{1,2}", Op::kEqual, u"L", u""},
+      {u"x={1}", Shape::kComparison, u"x", u"{1}", Op::kEqual, u"", u""},
+      {u"{a=b},T,F", Shape::kExpression, u"a=b", u"", Op::kEqual, u"T", u"F"},
+      {u"{unclosed=1", Shape::kComparison, u"{unclosed", u"1", Op::kEqual, u"", u""},
+      {u"abc,L1,L2", Shape::kNoOperator, u"", u"", Op::kEqual, u"", u""},
+      {u"", Shape::kNoOperator, u"", u"", Op::kEqual, u"", u""},
+  };
+  for (const TextCase& c : cases) {
+    const std::u16string_view parameters(c.parameters);
+    SCOPED_TRACE(std::string(parameters.begin(), parameters.end()));
+    const ConditionText parts = read_condition_text(parameters);
+    EXPECT_EQ(parts.shape, c.shape);
+    EXPECT_EQ(parts.shape == Shape::kExpression ? parts.expression : parts.left, c.left_or_expression);
+    EXPECT_EQ(parts.right, c.right);
+    EXPECT_EQ(parts.right_braced, !parts.right.empty() && parts.right.front() == u'{');
+    EXPECT_EQ(parts.comparison, c.comparison);
+    EXPECT_EQ(parts.true_label, c.true_label);
+    EXPECT_EQ(parts.false_label, c.false_label);
+  }
+}
+
 }  // namespace
 }  // namespace dorovev

@@ -33,7 +33,26 @@ TEST_F(DispatchTest, CodesAreUniqueAndFoundDirectly) {
   EXPECT_EQ(table.find(u"WAI"_code) != nullptr, true);
   EXPECT_EQ(table.find(u"WWO"_code), nullptr);
   EXPECT_EQ(table.find(CommandCode()), nullptr);
-  EXPECT_THROW(table.add(u"WAI"_code, [](RunContext&, std::u16string_view) {}), std::logic_error);
+  const CommandHandler nothing = [](RunContext&, std::u16string_view) {};
+  // Bound twice, a code the language does not have, a line the main loop acts on itself:
+  // each is a programming error.
+  for (CommandCode code : {u"WAI"_code, u"FOO"_code, u"GOT"_code, u"LAB"_code}) {
+    const std::u16string text = code.text();
+    EXPECT_THROW(table.add(code, nothing), std::logic_error) << std::string(text.begin(), text.end());
+  }
+  EXPECT_THROW(table.add_unlisted(u"WWO"_code, nothing), std::logic_error);
+  table.add_unlisted(u"FOO"_code, nothing);
+  EXPECT_EQ(table.find(u"FOO"_code), nothing);
+}
+
+TEST_F(DispatchTest, EveryCodeOfTheCommandTableIsKnownWithItsKind) {
+  const CommandTable fresh;
+  for (const CommandRow& row : kCommandRows) {
+    EXPECT_EQ(fresh.entry(row.code).kind, row.kind);
+    EXPECT_EQ(fresh.entry(row.code).handler, nullptr);
+  }
+  EXPECT_EQ(fresh.entry(u"FOO"_code).kind, CommandKind::kShape);
+  EXPECT_EQ(fresh.entry(CommandCode()).handler, nullptr);
 }
 
 TEST_F(DispatchTest, KeepsCwdCurrent) {
@@ -70,7 +89,7 @@ TEST_F(DispatchTest, IgnoreErrorsSilencesReports) {
 }
 
 TEST_F(DispatchTest, AnEscapingExceptionBecomesAReportAndTheRunGoesOn) {
-  table.add(u"BOO"_code, [](RunContext&, std::u16string_view) { throw std::runtime_error("disk on fire"); });
+  table.add_unlisted(u"BOO"_code, [](RunContext&, std::u16string_view) { throw std::runtime_error("disk on fire"); });
   run_line(u"Boom>x", 3);
   ASSERT_EQ(platform.dialogs.size(), 1u);
   EXPECT_EQ(platform.dialogs[0].text, u"Line: 3 disk on fire");

@@ -97,13 +97,13 @@ class EventScriptTest : public ::testing::Test {
     register_core_commands(table);
     // Log>text appends the resolved text and a `;` to the variable `log`; a script that
     // runs away is stopped once the log grows long.
-    table.add(u"LOG"_code, [](RunContext& run, std::u16string_view parameters) {
+    table.add_unlisted(u"LOG"_code, [](RunContext& run, std::u16string_view parameters) {
       const Text before = run.variables.value_of(u"log").value_or(Text());
       AssignVariable(run.variables, u"log", before.str() + run.resolve(parameters).str() + u";");
       if (before.size() > 2000) run.stop_macro();
     });
     // Set>name: what the fake desktop holds changes in the middle of a script.
-    table.add(u"FAK"_code, [](RunContext& run, std::u16string_view parameters) {
+    table.add_unlisted(u"FAK"_code, [](RunContext& run, std::u16string_view parameters) {
       auto& desktop = static_cast<FakeDesktop&>(*run.extensions);
       if (parameters == u"nofile") desktop.files.clear();
       if (parameters == u"own") desktop.foreground = {7, true};

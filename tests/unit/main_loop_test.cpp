@@ -60,12 +60,12 @@ class MainLoopTest : public ::testing::Test {
     // Log>text appends the resolved text and a `;` to the variable `log`. A script that
     // loops for ever by mistake is stopped once the log grows long, so that it fails
     // instead of hanging.
-    table.add(u"LOG"_code, [](RunContext& run, std::u16string_view parameters) {
+    table.add_unlisted(u"LOG"_code, [](RunContext& run, std::u16string_view parameters) {
       const Text before = run.variables.value_of(u"log").value_or(Text());
       AssignVariable(run.variables, u"log", before.str() + run.resolve(parameters).str() + u";");
       if (before.size() > 10000) run.stop_macro();
     });
-    table.add(u"STO"_code, [](RunContext& run, std::u16string_view) { run.stop_macro(); });
+    table.add_unlisted(u"STO"_code, [](RunContext& run, std::u16string_view) { run.stop_macro(); });
     run.variables.create_fixed_slots();
   }
 

@@ -87,6 +87,13 @@ TEST(ScriptCheck, FindsEveryKindOfError) {
       {"braced fields and If right sides", "Let>a=1\nMessage>{1 +* 2}\nIf>a={2 ++},x\nLabel>x\n",
        "s.scp:2: error: expression {1 +* 2} does not parse: opMult not allowed here\n"
        "s.scp:3: error: expression {2 ++} does not parse: Unexpected end of factor\n"},
+      // The check reads the condition as the run does: the `=` is the operator, so the
+      // right side is the braced expression.
+      // Every field that names a subroutine is checked, the handler of an event too.
+      {"event handler that no line defines", "OnEvent>WINDOW_OPEN,Notepad*,0,Missing\n",
+       "s.scp:1: error: OnEvent> calls subroutine \"Missing\", which no SRT> line defines\n"},
+      {"If right side after an =, with < before it", "Let>a=1\nIf>a<b={1+},x\nLabel>x\n",
+       "s.scp:2: error: expression {1+} does not parse: Unexpected end of factor\n"},
       {"include that does not exist", "Include>c:\\parts\\missing.scp\nInclude>%SCRIPT_DIR%\\x.scp\n",
        "s.scp:1: error: include file \"c:\\parts\\missing.scp\" does not exist\n"},
   };

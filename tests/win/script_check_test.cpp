@@ -1,5 +1,5 @@
-// `dorovev.exe -CHECK`: the command codes the check knows are the ones the runtime really
-// registers, and the program, run with its output handles given, prints the findings as
+// `dorovev.exe -CHECK`: the runtime binds a handler to every dispatched code of the command
+// table, and the program, run with its output handles given, prints the findings as
 // text or JSON with the exit codes of the check.
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "engine/command_rows.h"
 #include "engine/dispatch.h"
-#include "engine/known_names.h"
 #include "host/run_mode.h"
 #include "win_test_support.h"
 
@@ -20,16 +20,18 @@ using wintest::write_file;
 
 std::wstring runtime_path;
 
-TEST(KnownCommandCodes, AreExactlyTheCodesTheRuntimeRegisters) {
+TEST(CommandTable, TheRuntimeBindsEveryDispatchedCode) {
   CommandTable table;
   register_runtime_commands(table);
-  const auto codes = dispatched_command_codes();
-  for (CommandCode code : codes) {
-    const std::u16string text = code.text();
-    EXPECT_NE(table.find(code), nullptr) << "listed but not registered: " << std::string(text.begin(), text.end());
+  std::size_t dispatched = 0;
+  for (const CommandRow& row : kCommandRows) {
+    if (row.kind != CommandKind::kDispatched) continue;
+    ++dispatched;
+    const std::u16string text = row.code.text();
+    EXPECT_NE(table.find(row.code), nullptr) << "no family binds " << std::string(text.begin(), text.end());
   }
-  // Every listed code is registered and the codes are unique, so equal sizes mean equal sets.
-  EXPECT_EQ(table.size(), codes.size()) << "the runtime registers codes the list does not have";
+  // Binding refuses codes the table does not dispatch, so equal counts mean equal sets.
+  EXPECT_EQ(table.size(), dispatched);
 }
 
 struct Outcome {

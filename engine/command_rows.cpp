@@ -1,0 +1,79 @@
+// Finding a code's row in the command table.
+#include "engine/command_rows.h"
+
+#include <algorithm>
+#include <array>
+
+namespace dorovev {
+namespace {
+
+constexpr std::size_t kRowCount = std::size(kCommandRows);
+
+// The rows' positions, sorted by code, for binary search.
+constexpr std::array<std::uint16_t, kRowCount> kByCode = [] {
+  std::array<std::uint16_t, kRowCount> order{};
+  for (std::size_t i = 0; i < kRowCount; ++i) order[i] = static_cast<std::uint16_t>(i);
+  std::sort(order.begin(), order.end(),
+            [](std::uint16_t a, std::uint16_t b) { return kCommandRows[a].code.key() < kCommandRows[b].code.key(); });
+  return order;
+}();
+
+// Codes are unique, and every code is three letters.
+constexpr bool codes_are_unique() {
+  for (std::size_t i = 0; i < kRowCount; ++i) {
+    if (kCommandRows[kByCode[i]].code.size() != 3) return false;
+    if (i > 0 && kCommandRows[kByCode[i - 1]].code == kCommandRows[kByCode[i]].code) return false;
+  }
+  return true;
+}
+static_assert(codes_are_unique());
+
+constexpr bool is_role(char16_t c) {
+  return std::u16string_view(u"vwrlsjdca-").find(c) != std::u16string_view::npos;
+}
+
+// Every layout is letters of the roles, one a field, separated by commas, and may end
+// with `...`.
+constexpr bool layouts_are_well_formed() {
+  for (const CommandRow& row : kCommandRows) {
+    std::u16string_view layout = row.fields;
+    if (layout.ends_with(u"...")) layout.remove_suffix(3);
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+      const bool ok = i % 2 == 0 ? is_role(layout[i]) : layout[i] == u',';
+      if (!ok) return false;
+    }
+    if (!layout.empty() && layout.size() % 2 == 0) return false;
+  }
+  return true;
+}
+static_assert(layouts_are_well_formed());
+
+}  // namespace
+
+const CommandRow* find_command_row(CommandCode code) noexcept {
+  const auto found = std::lower_bound(kByCode.begin(), kByCode.end(), code.key(), [](std::uint16_t row, std::uint64_t key) {
+    return kCommandRows[row].code.key() < key;
+  });
+  if (found == kByCode.end() || !(kCommandRows[*found].code == code)) return nullptr;
+  return &kCommandRows[*found];
+}
+
+std::vector<CommandField> cut_fields(std::u16string_view layout, std::u16string_view parameters) {
+  std::vector<CommandField> fields;
+  const bool repeats = layout.ends_with(u"...");
+  if (repeats) layout.remove_suffix(3);
+  if (layout.empty()) return fields;
+  const std::size_t count = (layout.size() + 1) / 2;
+  for (std::size_t i = 0;; ++i) {
+    const char16_t role = layout[2 * std::min(i, count - 1)];
+    const std::size_t comma = parameters.find(u',');
+    if ((i + 1 >= count && !repeats) || comma == std::u16string_view::npos) {
+      fields.push_back({role, parameters});
+      return fields;
+    }
+    fields.push_back({role, parameters.substr(0, comma)});
+    parameters.remove_prefix(comma + 1);
+  }
+}
+
+}  // namespace dorovev

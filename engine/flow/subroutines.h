@@ -1,0 +1,34 @@
+// Subroutines: Gosub> calls, the END> that returns, and the SRT> line a run steps over.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "values/text.h"
+
+namespace dorovev {
+
+class RunContext;
+
+// `Gosub>name[,arg1,...]`: the arguments become `<name>_var_1` and on, the call is
+// stacked, and the run goes on after the subroutine's SRT> line.
+void call_subroutine(RunContext& run, std::u16string_view parameters);
+
+// Stacks a call of `name`, returning to the line after the calling one, and goes on
+// after the SRT> line at `start`.
+void enter_subroutine(RunContext& run, Text name, std::size_t start);
+
+// An END> line ends nothing when it is the end of a dialog block or an If> block.
+bool is_block_end_line(std::u16string_view line);
+
+// An END> line of the subroutine `name` (resolved): when it is the innermost call's, the
+// run returns to the line after that call.
+void return_from_subroutine(RunContext& run, std::u16string_view name);
+
+// `END>name` as the main loop reaches it.
+void end_subroutine(RunContext& run, std::u16string_view parameters);
+
+// A subroutine reached by running into it is stepped over.
+void step_over_subroutine(RunContext& run, std::u16string_view parameters);
+
+}  // namespace dorovev
