@@ -33,6 +33,34 @@ const cases = [
   ['Length>s,n', 0, 'Length', 'support.function.command'],
   ['Message>Gone to lunch', 0, 'Message', '!keyword.control'],
 
+  // Only a name that reaches a command of the command table is a command; any other is marked, as
+  // the check reports it. A name is known by its first three letters when they are a command's code
+  // (whatever follows), or else by a long name: a prefix (GetDate...) or a whole name before its >.
+  ['WaitWindowOpen>x', 0, 'WaitWindowOpen', 'support.function.command'],
+  ['GetDate>d', 0, 'GetDate', 'support.function.command'],
+  ['GetDateNow>d', 0, 'GetDateNow', 'support.function.command'],
+  ['Let>x=1', 0, 'Let', 'support.function.command'],
+  ['WaitWindowOpen2>x', 0, 'WaitWindowOpen2', 'support.function.command'],
+  ['getwindowtext>a,b', 0, 'getwindowtext', 'support.function.command'],
+  ['FTPGetFile>h,a,b', 0, 'FTPGetFile', 'support.function.command'],
+  ['Shutdown>', 0, 'Shutdown', 'support.function.command'],
+  ['Foo>1', 0, 'Foo', 'invalid.illegal.unknown-command'],
+  ['Foo>1', 0, '>', 'punctuation.separator.command'],
+  ['Foo>%x%', 0, 'x', 'variable.other'],
+  ['GetFoo>1', 0, 'GetFoo', 'invalid.illegal.unknown-command'],
+  ['GetFoo>1', 0, 'GetFoo', '!support.function.command'],
+  ['IfFileExistsNow>a', 0, 'IfFileExistsNow', 'invalid.illegal.unknown-command'],
+  ['foo>1', 0, 'foo', 'invalid.illegal.unknown-command'],
+  ['  Go>x', 0, 'Go', 'invalid.illegal.unknown-command'],
+  // A line without > takes its first blank as the separator, and a whole name never matches it.
+  ['CapsOn', 0, 'CapsOn', 'support.function.command'],
+  ['capson', 0, 'capson', 'support.function.command'],
+  ['Foo bar', 0, 'Foo', 'invalid.illegal.unknown-command'],
+  ['Foo bar', 0, 'bar', '!invalid'],
+  ['x=5', 0, 'x=5', 'invalid.illegal.unknown-command'],
+  ['IfFileExists a', 0, 'IfFileExists', 'invalid.illegal.unknown-command'],
+  ['GetDate d', 0, 'GetDate', 'support.function.command'],
+
   // Labels and subroutines, defined and referred to.
   ['Label>again', 0, 'Label', 'keyword.control.label'],
   ['Label>again', 0, 'again', 'entity.name.label'],
@@ -192,7 +220,8 @@ test('the project scripts tokenize without invalid scopes', async () => {
   assert.ok(files.length > 0, 'no .scp files found under tests/scripts or examples');
   const failures = [];
   for (const file of files) {
-    const text = fs.readFileSync(file, 'utf8').replace(/\r\n?/g, '\n');
+    // The editor drops a byte order mark before the grammar sees the text.
+    const text = fs.readFileSync(file, 'utf8').replace(/^\uFEFF/, '').replace(/\r\n?/g, '\n');
     const lines = await tokenize(text);
     lines.forEach((tokens, i) => {
       const bad = tokens.find((t) => t.scopes.some((s) => s.startsWith('invalid.')));
