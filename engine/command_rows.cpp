@@ -1,8 +1,10 @@
-// Finding a code's row in the command table.
+// Finding a code's row in the command table, and cutting a line's fields by a row's layout.
 #include "engine/command_rows.h"
 
 #include <algorithm>
 #include <array>
+
+#include "values/comma_split.h"
 
 namespace dorovev {
 namespace {
@@ -64,16 +66,15 @@ std::vector<CommandField> cut_fields(std::u16string_view layout, std::u16string_
   if (repeats) layout.remove_suffix(3);
   if (layout.empty()) return fields;
   const std::size_t count = (layout.size() + 1) / 2;
-  for (std::size_t i = 0;; ++i) {
-    const char16_t role = layout[2 * std::min(i, count - 1)];
-    const std::size_t comma = parameters.find(u',');
-    if ((i + 1 >= count && !repeats) || comma == std::u16string_view::npos) {
-      fields.push_back({role, parameters});
-      return fields;
-    }
-    fields.push_back({role, parameters.substr(0, comma)});
-    parameters.remove_prefix(comma + 1);
+  const auto role = [&](std::size_t field) { return layout[2 * std::min(field, count - 1)]; };
+  if (!repeats) {
+    const std::vector<std::u16string_view> pieces = split_fields(parameters, count);
+    for (std::size_t i = 0; i < count; ++i) fields.push_back({role(i), pieces[i]});
+    return fields;
   }
+  const ParameterPieces pieces(parameters);
+  for (std::size_t i = 0; i < pieces.size(); ++i) fields.push_back({role(i), pieces[i]});
+  return fields;
 }
 
 }  // namespace dorovev

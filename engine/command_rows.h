@@ -258,7 +258,8 @@ struct CommandField {
 };
 
 // The fields of `parameters` under `layout`, each cut at the next comma and the last
-// taking the rest; a text with fewer commas has fewer fields, and an empty layout none.
+// taking the rest (fields the text does not reach are empty); with `...`, one field for
+// every piece of the text. An empty layout has no fields.
 std::vector<CommandField> cut_fields(std::u16string_view layout, std::u16string_view parameters);
 
 }  // namespace dorovev

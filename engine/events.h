@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/event_registration.h"
 #include "values/text.h"
 
 namespace dorovev {
@@ -20,29 +21,8 @@ class CommandTable;
 class RunContext;
 class ScriptExtensions;
 
-enum class EventKind : std::uint8_t {
-  kUnknown,  // never fires
-  kDialogChange,
-  kDialogEvent,
-  kWindowOpen,
-  kWindowNotOpen,
-  kFileExists,
-  kFileNotExists,
-  kWindowNewActive,
-  kKeyDown,
-};
-
 // The kind a registration names, ignoring case.
 EventKind event_kind(std::u16string_view name);
-
-// One registration: every field resolved when it was made.
-struct EventRegistration {
-  EventKind kind = EventKind::kUnknown;
-  Text first;    // the title, path, dialog name or key
-  Text second;   // the matching type, object name, action text or modifier code
-  Text handler;  // the subroutine to call
-  std::u16string change_entry;  // DIALOG_CHANGE: "FIRST:SECOND" upper-cased, as entries compare
-};
 
 // The modifier keys as the KEY_DOWN test reads them.
 struct ModifierKeys {

@@ -1,5 +1,5 @@
-// The interpreter as its hosts use it: the commands of the portable core, and a whole
-// run of a loaded script.
+// The interpreter as its hosts use it: a whole run of a loaded script. The commands of
+// the portable core are bound by engine/core_commands.h.
 #pragma once
 
 namespace dorovev {
@@ -8,9 +8,6 @@ class CommandTable;
 class RunContext;
 class ScriptExtensions;
 struct RunStart;
-
-// Registers every command that the portable core carries out itself.
-void register_core_commands(CommandTable& table);
 
 // Prepares a run whose line list is loaded, runs it to its end and finishes it.
 void run_loaded_script(RunContext& run, const CommandTable& commands, ScriptExtensions& extensions,

@@ -3,6 +3,7 @@
 
 #include "engine/line_plan.h"
 #include "engine/line_shapes.h"
+#include "engine/long_name_rules.h"
 #include "engine/platform.h"
 #include "engine/script_extensions.h"
 #include "values/ascii.h"

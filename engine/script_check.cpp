@@ -24,6 +24,7 @@
 #include "values/ascii.h"
 #include "values/comma_split.h"
 #include "values/conditions.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 namespace {
@@ -419,9 +420,7 @@ class Checker {
 
   std::u16string place(std::size_t index) const {
     const Origin origin = origins_[index];
-    std::u16string text = files_[origin.file].path + u":";
-    for (char c : std::to_string(origin.line)) text += static_cast<char16_t>(c);
-    return text;
+    return files_[origin.file].path + u":" + decimal(static_cast<std::int64_t>(origin.line));
   }
 
   std::vector<CheckFinding> findings() {

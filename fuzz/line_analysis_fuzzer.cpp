@@ -6,6 +6,7 @@
 
 #include "engine/line_analysis.h"
 #include "engine/line_shapes.h"
+#include "engine/long_name_rules.h"
 #include "tests/support/fake_platform.h"
 #include "values/variable_table.h"
 

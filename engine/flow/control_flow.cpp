@@ -13,6 +13,7 @@
 #include "engine/flow/subroutines.h"
 #include "engine/run_context.h"
 #include "engine/script_extensions.h"
+#include "values/comma_split.h"
 #include "values/conditions.h"
 
 namespace dorovev {
@@ -43,51 +44,48 @@ class IfPlan final : public LinePlan {
   JumpTarget false_target_;
 };
 
-class GotoPlan final : public LinePlan {
+// A line whose one piece names the line the run goes to: Goto>label, Gosub>name. The
+// name is compared under the IGNORESPACES rule; `Arrive` takes the run there.
+template <typename Arrive>
+class TargetPlan final : public LinePlan {
  public:
-  GotoPlan(const tVarArray& table, std::u16string_view label) : LinePlan(table, false), label_(table, label) {}
-
-  bool run(RunContext& run) override {
-    const std::optional<std::u16string_view> label = label_.resolve_pure(run.variables);
-    if (!label) return false;
-    const std::optional<std::size_t> found =
-        target_.find(run, LineShape::kLabel, *label, ignore_spaces(run), label_.is_literal());
-    if (!found) return false;
-    continue_after(run, *found);
-    return true;
-  }
-
- private:
-  PreparedPiece label_;
-  JumpTarget target_;
-};
-
-// A subroutine name as a stored text: the variable's value itself, or the literal's own copy.
-Text pure_name(const tVarArray& table, const PreparedPiece& piece, std::u16string_view resolved, Text& literal) {
-  if (const Text* value = piece.pure_value(table)) return *value;
-  if (literal.view() != resolved) literal = Text(resolved);
-  return literal;
-}
-
-// `Gosub>name` without arguments.
-class GosubPlan final : public LinePlan {
- public:
-  GosubPlan(const tVarArray& table, std::u16string_view name) : LinePlan(table, false), name_(table, name) {}
+  TargetPlan(const tVarArray& table, std::u16string_view name, LineShape shape)
+      : LinePlan(table, false), name_(table, name), shape_(shape) {}
 
   bool run(RunContext& run) override {
     const std::optional<std::u16string_view> name = name_.resolve_pure(run.variables);
     if (!name) return false;
-    const std::optional<std::size_t> found =
-        target_.find(run, LineShape::kSubroutineStart, *name, ignore_spaces(run), name_.is_literal());
+    const std::optional<std::size_t> found = target_.find(run, shape_, *name, ignore_spaces(run), name_.is_literal());
     if (!found) return false;
-    enter_subroutine(run, pure_name(run.variables, name_, *name, literal_), *found);
+    arrive_(run, name_, *name, *found);
     return true;
   }
 
  private:
   PreparedPiece name_;
+  LineShape shape_;
   JumpTarget target_;
-  Text literal_;
+  Arrive arrive_;
+};
+
+struct GotoArrival {
+  void operator()(RunContext& run, const PreparedPiece&, std::u16string_view, std::size_t found) {
+    continue_after(run, found);
+  }
+};
+
+// `Gosub>name` without arguments: the name is stacked as a stored text, the variable's
+// value itself or the literal's own copy.
+struct GosubArrival {
+  void operator()(RunContext& run, const PreparedPiece& piece, std::u16string_view name, std::size_t found) {
+    if (const Text* value = piece.pure_value(run.variables)) {
+      enter_subroutine(run, *value, found);
+      return;
+    }
+    if (literal.view() != name) literal = Text(name);
+    enter_subroutine(run, literal, found);
+  }
+  Text literal;
 };
 
 class EndPlan final : public LinePlan {
@@ -134,10 +132,10 @@ std::unique_ptr<LinePlan> make_control_flow_plan(const RunContext& run, CommandC
     std::unique_ptr<PreparedCondition> condition = PreparedCondition::prepare(table, parameters);
     return condition ? std::make_unique<IfPlan>(table, std::move(condition)) : nullptr;
   }
-  if (code == u"GOT"_code) return std::make_unique<GotoPlan>(table, parameters);
+  if (code == u"GOT"_code) return std::make_unique<TargetPlan<GotoArrival>>(table, parameters, LineShape::kLabel);
   if (code == u"GOS"_code) {
-    if (parameters.find(u',') != std::u16string_view::npos) return nullptr;
-    return std::make_unique<GosubPlan>(table, parameters);
+    if (contains_comma(parameters)) return nullptr;
+    return std::make_unique<TargetPlan<GosubArrival>>(table, parameters, LineShape::kSubroutineStart);
   }
   if (code == u"END"_code) return std::make_unique<EndPlan>(table, run.current_line.view(), parameters);
   return nullptr;

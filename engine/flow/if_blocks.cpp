@@ -5,10 +5,8 @@
 // matching EndIf. Both searches read the lines as they stand, block comments passed over.
 #include "engine/flow/if_blocks.h"
 
-#include "engine/flow/jumps.h"
 #include "engine/line_analysis.h"
 #include "engine/line_shapes.h"
-#include "engine/run_context.h"
 #include "engine/script_extensions.h"
 #include "values/ascii.h"
 #include "values/comma_split.h"
@@ -27,7 +25,7 @@ bool opens_nested_block(RunContext& run, std::u16string_view line) {
   }
   for (std::u16string_view test : {u"IFW", u"IFE", u"IFD", u"IFC", u"IFF"}) {
     if (starts_with_upper(trimmed, test)) {
-      return parameters.find(u',') == std::u16string_view::npos || parameters.ends_with(u",,");
+      return !contains_comma(parameters) || parameters.ends_with(u",,");
     }
   }
   return false;
@@ -43,7 +41,8 @@ std::optional<std::u16string_view> fetch_for_search(RunContext& run) {
   return line;
 }
 
-// A false `If>` without labels: the run goes on after the matching Else or EndIf.
+}  // namespace
+
 void skip_false_block(RunContext& run) {
   int depth = 0;
   while (const std::optional<std::u16string_view> fetched = fetch_for_search(run)) {
@@ -57,18 +56,6 @@ void skip_false_block(RunContext& run) {
   }
   run.report_runtime_error(translate(u"Error - missing ELSE/ENDIF"));
   end_run(run);
-}
-
-}  // namespace
-
-bool follow_condition(RunContext& run, const Condition& condition, std::optional<std::size_t> target) {
-  if (!chosen_label(condition).empty()) {
-    if (!target) return false;
-    continue_after(run, *target);
-    return true;
-  }
-  if (!condition.truth && condition.true_label.empty()) skip_false_block(run);
-  return true;
 }
 
 void if_line(RunContext& run, LoopLine& line) {
@@ -116,7 +103,7 @@ void else_line(RunContext& run) {
   while (const std::optional<std::u16string_view> fetched = fetch_for_search(run)) {
     const std::u16string_view line = *fetched;
     const std::u16string_view trimmed = trim_left(line);
-    if (starts_with_upper(trimmed, u"IF") && parameter_text_of(trimmed).find(u',') == std::u16string_view::npos) {
+    if (starts_with_upper(trimmed, u"IF") && !contains_comma(parameter_text_of(trimmed))) {
       ++depth;
     } else if (is_endif_line(line)) {
       if (depth == 0) return;

@@ -4,12 +4,13 @@
 #include <cstddef>
 #include <optional>
 
+#include "engine/flow/jumps.h"
 #include "engine/flow/loop_line.h"
+#include "engine/run_context.h"
 #include "values/conditions.h"
 
 namespace dorovev {
 
-class RunContext;
 class ScriptExtensions;
 
 // The label that a condition's outcome names: the true label when it holds, else the
@@ -18,10 +19,21 @@ inline std::u16string_view chosen_label(const Condition& condition) noexcept {
   return condition.truth ? condition.true_label : condition.false_label;
 }
 
+// A false `If>` without labels: the run goes on after the matching Else or EndIf.
+void skip_false_block(RunContext& run);
+
 // What follows a condition, when no subroutine call is involved: the jump to the label
 // found at `target`, or the skip of a false block. False when the chosen label was not
 // found, and then nothing was done.
-bool follow_condition(RunContext& run, const Condition& condition, std::optional<std::size_t> target);
+inline bool follow_condition(RunContext& run, const Condition& condition, std::optional<std::size_t> target) {
+  if (!chosen_label(condition).empty()) {
+    if (!target) return false;
+    continue_after(run, *target);
+    return true;
+  }
+  if (!condition.truth && condition.true_label.empty()) skip_false_block(run);
+  return true;
+}
 
 // `If>condition[,truelabel[,falselabel]]`. A label that is not found turns the line into
 // a subroutine call for the steps after it.

@@ -1,17 +1,9 @@
 // Jumps and the line pointer.
 #include "engine/flow/jumps.h"
 
-#include "engine/run_context.h"
 #include "values/ascii.h"
 
 namespace dorovev {
-
-bool ignore_spaces(const RunContext& run) noexcept { return run.variables.trimming(); }
-
-void continue_after(RunContext& run, std::size_t found) {
-  run.current_line = run.lines[found];
-  run.next_line = found + 1;
-}
 
 void end_run(RunContext& run) {
   run.next_line = run.lines.size();
@@ -29,16 +21,13 @@ void jump_to_label(RunContext& run, std::u16string_view parameters) {
   end_run(run);
 }
 
-std::optional<std::size_t> JumpTarget::find(RunContext& run, LineShape shape, std::u16string_view name,
-                                            bool ignore_spaces, bool literal) {
-  if (!known_ || generation_ != run.lines.generation() || ignore_spaces_ != ignore_spaces ||
-      (!literal && name_ != name)) {
-    found_ = run.searches.find_forward(run.lines, 0, shape, name, ignore_spaces);
-    known_ = true;
-    generation_ = run.lines.generation();
-    ignore_spaces_ = ignore_spaces;
-    name_.assign(name);
-  }
+std::optional<std::size_t> JumpTarget::search(RunContext& run, LineShape shape, std::u16string_view name,
+                                              bool ignore_spaces) {
+  found_ = run.searches.find_forward(run.lines, 0, shape, name, ignore_spaces);
+  known_ = true;
+  generation_ = run.lines.generation();
+  ignore_spaces_ = ignore_spaces;
+  name_.assign(name);
   return found_;
 }
 

@@ -13,16 +13,21 @@
 #include <string_view>
 
 #include "engine/line_search.h"
+#include "engine/run_context.h"
 
 namespace dorovev {
 
-class RunContext;
+// The steps that every line of the control flow takes are inline: a loop's lines take
+// them on every pass.
 
 // Whether names of labels, subroutines and loops are compared with their blanks trimmed.
-bool ignore_spaces(const RunContext& run) noexcept;
+inline bool ignore_spaces(const RunContext& run) noexcept { return run.variables.trimming(); }
 
 // Continues after a line that a search found; the log shows that line as the current one.
-void continue_after(RunContext& run, std::size_t found);
+inline void continue_after(RunContext& run, std::size_t found) {
+  run.current_line = run.lines[found];
+  run.next_line = found + 1;
+}
 
 // Ends the run after a failed forward search: the pointer stands past the last line, the
 // last line the search read.
@@ -37,9 +42,17 @@ class JumpTarget {
  public:
   // `literal`: the name is the same text of the line on every call, so it need not be compared.
   std::optional<std::size_t> find(RunContext& run, LineShape shape, std::u16string_view name, bool ignore_spaces,
-                                  bool literal);
+                                  bool literal) {
+    if (known_ && generation_ == run.lines.generation() && ignore_spaces_ == ignore_spaces &&
+        (literal || name_ == name)) {
+      return found_;
+    }
+    return search(run, shape, name, ignore_spaces);
+  }
 
  private:
+  std::optional<std::size_t> search(RunContext& run, LineShape shape, std::u16string_view name, bool ignore_spaces);
+
   bool known_ = false;
   std::uint64_t generation_ = 0;
   bool ignore_spaces_ = false;

@@ -24,10 +24,20 @@ UntilParts read_until_text(std::u16string_view parameters) noexcept;
 template <typename Visit>
 void for_each_until_form(std::u16string_view parameters, Visit visit) {
   static constexpr std::u16string_view kSeparators[] = {u",", u"=", u">", u"<", u"<>"};
-  for (std::u16string_view separator : kSeparators) {
-    const std::size_t at = parameters.find(separator);
-    if (at == std::u16string_view::npos) continue;
-    visit(UntilParts{parameters.substr(0, at), separator, parameters.substr(at + separator.size())});
+  // One pass finds the first place of every separator.
+  constexpr std::size_t kNone = std::u16string_view::npos;
+  std::size_t first[5] = {kNone, kNone, kNone, kNone, kNone};
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    const char16_t c = parameters[i];
+    const int kind = c == u',' ? 0 : c == u'=' ? 1 : c == u'>' ? 2 : c == u'<' ? 3 : -1;
+    if (kind < 0) continue;
+    if (first[kind] == kNone) first[kind] = i;
+    if (kind == 3 && first[4] == kNone && i + 1 < parameters.size() && parameters[i + 1] == u'>') first[4] = i;
+  }
+  for (std::size_t form = 0; form < 5; ++form) {
+    const std::size_t at = first[form];
+    if (at == kNone) continue;
+    visit(UntilParts{parameters.substr(0, at), kSeparators[form], parameters.substr(at + kSeparators[form].size())});
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/command_code.h"
 #include "engine/command_rows.h"
+#include "engine/long_name_rules.h"
 #include "tests/support/fake_platform.h"
 #include "values/ascii.h"
 
@@ -100,8 +101,8 @@ TEST(CommandRows, LayoutsCutFieldsAtCommasAndTheLastTakesTheRest) {
   };
   const Case cases[] = {
       {u"v,j,j", u"Notepad*,Found,Missing,More", u"v:Notepad*|j:Found|j:Missing,More"},
-      {u"v,j,j", u"Notepad*", u"v:Notepad*"},
-      {u"v,j,j", u"Notepad*,", u"v:Notepad*|j:"},
+      {u"v,j,j", u"Notepad*", u"v:Notepad*|j:|j:"},
+      {u"v,j,j", u"Notepad*,", u"v:Notepad*|j:|j:"},
       {u"s,v...", u"Sub,1,,3", u"s:Sub|v:1|v:|v:3"},
       {u"l", u"a,b", u"l:a,b"},
       {u"", u"anything", u""},

@@ -3,8 +3,9 @@
 
 #include <string>
 
+#include "engine/core_commands.h"
 #include "engine/dispatch.h"
-#include "engine/interpreter.h"
+#include "engine/flow/loops.h"
 #include "engine/main_loop.h"
 #include "engine/run_context.h"
 #include "engine/script_extensions.h"
@@ -226,6 +227,50 @@ TEST_F(MainLoopTest, StepDelayWaitsBeforeEveryLine) {
   const std::uint32_t explicit_start = platform.ticks;
   run_script({"Let>VAREXPLICIT=1", "Log>a", "Log>b"});
   EXPECT_EQ(platform.ticks - explicit_start, 200u);  // only before the first line
+}
+
+// Without a variable of that name (or with implicit lookup off), the setting comes from
+// a `/STEP_DELAY=` argument of the command line, wherever it stands among them.
+TEST(StepDelay, ComesFromTheCommandLineWhenNoVariableHasIt) {
+  FakePlatform platform;
+  platform.arguments = {u"/x=1", u"/step_delay=150", u"/y=2"};
+  ProcessState process;
+  RunContext run(platform, process);
+  run.variables.create_fixed_slots();
+  CommandTable table;
+  register_core_commands(table);
+  ScriptExtensions extensions;
+  run.lines = make_lines({"Let>a=1", "Let>b=2"});
+  const std::uint32_t start = platform.ticks;
+  run_main_loop(run, table, extensions);
+  EXPECT_EQ(platform.ticks - start, 300u);
+  run.next_line = 0;
+  run.lines = make_lines({"Let>STEP_DELAY=10", "Let>b=2", "Let>VAREXPLICIT=1", "Let>c=3"});
+  const std::uint32_t second = platform.ticks;
+  run_main_loop(run, table, extensions);
+  // 150 before the first line, the variable's 10 before the next two, the argument's again once lookup is off.
+  EXPECT_EQ(platform.ticks - second, 150u + 10u + 10u + 150u);
+}
+
+// The Until line's forms, as the run and the static check both take them apart.
+TEST(UntilText, TheLastFormThatOccursNamesTheLoop) {
+  struct Case {
+    std::u16string_view parameters;
+    std::u16string_view name;
+    std::u16string_view separator;
+    std::u16string_view right;
+  };
+  const Case cases[] = {
+      {u"i,5", u"i", u",", u"5"},       {u"i>4", u"i", u">", u"4"},     {u"a<>b", u"a", u"<>", u"b"},
+      {u"x=1,y", u"x", u"=", u"1,y"},   {u"a<b>c", u"a", u"<", u"b>c"}, {u"abc", u"", u"", u""},
+      {u"", u"", u"", u""},
+  };
+  for (const Case& c : cases) {
+    const UntilParts parts = read_until_text(c.parameters);
+    EXPECT_EQ(parts.name, c.name) << std::string(c.parameters.begin(), c.parameters.end());
+    EXPECT_EQ(parts.separator, c.separator) << std::string(c.parameters.begin(), c.parameters.end());
+    EXPECT_EQ(parts.right, c.right) << std::string(c.parameters.begin(), c.parameters.end());
+  }
 }
 
 TEST_F(MainLoopTest, OneLineTestsBecomeIfLines) {

@@ -3,7 +3,6 @@
 
 #include <bit>
 
-#include "commands/screen/image/image_search.h"
 
 namespace dorovev::screen {
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "commands/screen/image/image.h"
-#include "commands/screen/image/image_search.h"
 #include "commands/screen/image/pixel_match.h"
 
 namespace dorovev::screen {

@@ -17,4 +17,11 @@ struct Image {
 // The colour value scripts see (COLORREF): red + 256 * green + 65536 * blue.
 std::uint32_t colour_value(std::uint32_t pixel);
 
+// A position in a picture: where a search found the needle's top-left pixel (or centre).
+struct Match {
+  std::int32_t x;
+  std::int32_t y;
+  friend bool operator==(const Match&, const Match&) = default;
+};
+
 }  // namespace dorovev::screen

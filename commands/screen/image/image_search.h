@@ -14,12 +14,6 @@ namespace dorovev::screen {
 // b - t < a < b + t in each channel, strictly. Only the three colour bytes count.
 bool colour_match(std::uint32_t a, std::uint32_t b, int tolerance);
 
-struct Match {
-  std::int32_t x;
-  std::int32_t y;
-  friend bool operator==(const Match&, const Match&) = default;
-};
-
 struct SearchRequest {
   int tolerance = 0;
   bool centre = false;         // report the match's centre instead of its top-left corner

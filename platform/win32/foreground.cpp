@@ -1,7 +1,7 @@
 // Force-foreground with thread-input attachment.
-#include "commands/windows/foreground.h"
+#include "platform/win32/foreground.h"
 
-namespace dorovev::windows {
+namespace dorovev::win32 {
 namespace {
 
 void raise_and_activate(HWND window) {
@@ -32,4 +32,4 @@ void force_foreground(HWND window) {
   if (attached) ::AttachThreadInput(own, other, FALSE);
 }
 
-}  // namespace dorovev::windows
+}  // namespace dorovev::win32

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-namespace dorovev::windows {
+namespace dorovev::win32 {
 
 // A minimised window is restored and nothing more. Any other window is raised to the top
 // of the Z order, shown and made the foreground window; when the current foreground window
@@ -11,4 +11,4 @@ namespace dorovev::windows {
 // and always separated again before returning. Nothing is reported.
 void force_foreground(HWND window);
 
-}  // namespace dorovev::windows
+}  // namespace dorovev::win32

@@ -7,7 +7,7 @@
 // letters of the line; a whole-name rule compares the command name up to its first `>`,
 // and never matches a line without `>`. A rule for every name of its group is a prefix
 // rule of the group's three letters.
-#include "engine/command_code.h"
+#include "engine/long_name_rules.h"
 
 #include <algorithm>
 #include <array>
