@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/core_commands.h"
 #include "engine/dispatch.h"
 #include "engine/interpreter.h"
 #include "engine/run_context.h"

@@ -8,6 +8,7 @@
 #include "engine/run_context.h"
 #include "values/clock_format.h"
 #include "values/comma_split.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 namespace {
@@ -32,7 +33,7 @@ std::u16string year_text(RunContext&, const LocalTime& now) { return format_year
 std::u16string month_text(RunContext&, const LocalTime& now) { return format_month(now); }
 std::u16string day_text(RunContext&, const LocalTime& now) { return format_day(now); }
 std::u16string weekday_text(RunContext&, const LocalTime& now) {
-  return std::u16string(1, static_cast<char16_t>(u'0' + weekday_number(now)));
+  return decimal(weekday_number(now));
 }
 std::u16string hour_text(RunContext&, const LocalTime& now) { return format_hour(now); }
 std::u16string minute_text(RunContext&, const LocalTime& now) { return format_minute(now); }

@@ -192,25 +192,6 @@ LineKind kind_of(std::u16string_view line, std::u16string_view name) {
 
 }  // namespace
 
-Fields::Fields(std::u16string_view value) : value_(value) {
-  starts_.push_back(0);
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == u',') starts_.push_back(i + 1);
-  }
-}
-
-std::u16string_view Fields::field(std::size_t number) const noexcept {
-  if (number == 0 || number > starts_.size()) return {};
-  const std::size_t start = starts_[number - 1];
-  const std::size_t end = number < starts_.size() ? starts_[number] - 1 : value_.size();
-  return value_.substr(start, end - start);
-}
-
-std::u16string_view Fields::rest_from(std::size_t number) const noexcept {
-  if (number == 0 || number > starts_.size()) return {};
-  return value_.substr(starts_[number - 1]);
-}
-
 std::vector<Text> split_items(std::u16string_view items) {
   std::vector<Text> result;
   if (items.empty()) return result;

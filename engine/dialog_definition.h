@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "values/comma_split.h"
 #include "values/text.h"
 
 namespace dorovev {
@@ -167,18 +168,20 @@ class DialogBuilder {
   virtual void add_file_browse(const FileBrowseEntry& entry) = 0;
 };
 
-// The fields of a value: split at every comma, counted from 1. A missing field is empty.
+// The fields of a value: split at every comma, counted from 1 as the definition lines
+// number them. A missing field is empty.
 class Fields {
  public:
-  explicit Fields(std::u16string_view value);
-  std::size_t count() const noexcept { return starts_.size(); }
-  std::u16string_view field(std::size_t number) const noexcept;
+  explicit Fields(std::u16string_view value) : pieces_(value) {}
+  std::size_t count() const noexcept { return pieces_.size(); }
+  std::u16string_view field(std::size_t number) const noexcept { return number == 0 ? u"" : pieces_[number - 1]; }
   // Field `number` and everything after it, commas included; empty when it is missing.
-  std::u16string_view rest_from(std::size_t number) const noexcept;
+  std::u16string_view rest_from(std::size_t number) const noexcept {
+    return number == 0 ? u"" : pieces_.rest_from(number - 1);
+  }
 
  private:
-  std::u16string_view value_;
-  std::vector<std::size_t> starts_;
+  ParameterPieces pieces_;
 };
 
 // The items of an items field: separated by "%CRLF%" in any letter case. An empty field

@@ -9,6 +9,7 @@
 #include "engine/run_context.h"
 #include "values/ascii.h"
 #include "values/comma_split.h"
+#include "values/number_format.h"
 #include "values/number_readers.h"
 
 namespace dorovev {
@@ -87,15 +88,12 @@ namespace {
 
 // `RGB>red,green,blue,result`: the colour number, red in the lowest byte.
 void colour_number_command(RunContext& run, std::u16string_view parameters) {
-  const CommaSplit red = split_at_first_comma(parameters);
-  const CommaSplit green = split_at_first_comma(red.rest);
-  const CommaSplit blue = split_at_first_comma(green.rest);
+  const auto [red, green, blue, result] = split_fields<4>(parameters);
   const auto channel = [&run](std::u16string_view text) {
     return static_cast<std::uint32_t>(read_integer_or_zero(run.resolve(text).view())) & 0xFF;
   };
-  const std::uint32_t colour = channel(red.first) + 256 * channel(green.first) + 65536 * channel(blue.first);
-  const std::string digits = std::to_string(colour);
-  AssignVariable(run.variables, blue.rest, std::u16string(digits.begin(), digits.end()));
+  const std::uint32_t colour = channel(red) + 256 * channel(green) + 65536 * channel(blue);
+  AssignVariable(run.variables, result, decimal(colour));
 }
 
 }  // namespace

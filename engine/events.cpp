@@ -22,11 +22,9 @@ constexpr std::int32_t kRightWindowsKey = 0x5C;
 
 void on_event(RunContext& run, std::u16string_view parameters) {
   // The first three commas separate the fields; the handler is all that follows the third.
-  const CommaSplit kind = split_at_first_comma(parameters);
-  const CommaSplit first = split_at_first_comma(kind.rest);
-  const CommaSplit second = split_at_first_comma(first.rest);
-  EventRegistration event{event_kind(run.resolve(kind.first).view()), run.resolve(first.first),
-                          run.resolve(second.first), run.resolve(second.rest), {}};
+  const auto [kind, first, second, handler] = split_fields<4>(parameters);
+  EventRegistration event{event_kind(run.resolve(kind).view()), run.resolve(first), run.resolve(second),
+                          run.resolve(handler), {}};
   if (event.kind == EventKind::kDialogChange) {
     event.change_entry = to_upper_ascii(event.first.view()) + u":" + to_upper_ascii(event.second.view());
   }

@@ -62,10 +62,14 @@ class Platform : public VariableHost {
   virtual void process_messages() = 0;
   virtual void sleep(std::uint32_t milliseconds) = 0;
   // Waits until a message arrives for this thread or `milliseconds` pass, whichever comes
-  // first, and processes nothing: the caller processes the messages and looks again. A
-  // platform that cannot wait for messages sleeps at most a millisecond, so its callers
-  // look as often as before.
-  virtual void wait_for_messages(std::uint32_t milliseconds) { sleep(milliseconds < 1 ? milliseconds : 1); }
+  // first, and processes nothing: the caller processes the messages and looks again. Gives
+  // false only when the time passed with no message waiting, so that the caller may leave
+  // the empty queue alone. A platform that cannot wait for messages sleeps at most a
+  // millisecond and gives true, so its callers look as often as before.
+  virtual bool wait_for_messages(std::uint32_t milliseconds) {
+    sleep(milliseconds < 1 ? milliseconds : 1);
+    return true;
+  }
   // Before each line: yields the processor and processes waiting messages, and says
   // whether it did. A platform where looking at an empty queue or yielding is costly may
   // do both less often, but at least once per millisecond of running. `after_plan`: the

@@ -1,12 +1,22 @@
 // State that outlives one run and is shared by nested runs: the stop request, the
-// random generator and the runtimes the host made available.
+// random generator, the runtimes the host made available, and the tables that subsystems
+// above the interpreter keep for the whole process.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace dorovev {
+
+// A table that a subsystem above the interpreter keeps for the whole process (a window that
+// serves every run, a seam that tests replace). Nested runs share it; it goes with the
+// process state.
+class ProcessTable {
+ public:
+  virtual ~ProcessTable() = default;
+};
 
 struct ProcessState {
   // Set by the stop hotkey, by Abort in a runtime-error report and by the stop
@@ -26,6 +36,25 @@ struct ProcessState {
   // "<dialog name>:<object name>" per change, oldest first, duplicates kept. Nested runs
   // share it; DIALOG_CHANGE events consume it, and a run's end removes its dialogs' entries.
   std::vector<std::u16string> dialog_changes;
+
+  // The process's table of kind T, made on first use. A kind is told by the address of a
+  // variable of its own, as the run's tables are.
+  template <typename T>
+  T& table() {
+    static const char kind = 0;
+    for (const HeldTable& held : tables_) {
+      if (held.kind == &kind) return static_cast<T&>(*held.table);
+    }
+    tables_.push_back(HeldTable{&kind, std::make_unique<T>()});
+    return static_cast<T&>(*tables_.back().table);
+  }
+
+ private:
+  struct HeldTable {
+    const char* kind;
+    std::unique_ptr<ProcessTable> table;
+  };
+  std::vector<HeldTable> tables_;
 };
 
 }  // namespace dorovev

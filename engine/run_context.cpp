@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/script_extensions.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 
@@ -15,10 +16,9 @@ void RunContext::report_runtime_error(std::u16string_view message, MessageKind k
 }
 
 void RunContext::report_line(std::u16string_view message, MessageKind kind, MessageButtons buttons) {
-  const std::string number = std::to_string(variables.line_number());
   std::u16string text(translate(u"Line"));
   text += u": ";
-  text.append(number.begin(), number.end());
+  text += decimal(variables.line_number());
   text += u' ';
   text += message;
   if (platform.show_message_dialog(text, kind, buttons) == MessageButton::kAbort) stop_macro();
@@ -36,6 +36,16 @@ Text RunContext::setting(std::u16string_view name) const {
 }
 
 bool RunContext::setting_is_on(std::u16string_view name) const { return setting(name) == std::u16string_view(u"1"); }
+
+// A variable that was never set expands to its own reference text.
+std::optional<Text> RunContext::defined_setting(std::u16string_view name) const {
+  Text value = setting(name);
+  const std::u16string_view text = value.view();
+  const bool own_reference = text.size() == name.size() + 2 && text.front() == u'%' && text.back() == u'%' &&
+                             text.substr(1, name.size()) == name;
+  if (own_reference) return std::nullopt;
+  return value;
+}
 
 void RunContext::report_file_fault(std::u16string_view message, std::u16string_view path) {
   std::u16string text(translate(message));

@@ -3,11 +3,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/events.h"
+#include "engine/event_registration.h"
 #include "engine/line_analysis.h"
 #include "engine/line_list.h"
 #include "engine/line_search.h"
@@ -132,6 +133,9 @@ class RunContext final : public CommandServices {
   // Whether the settings variable `name` holds exactly "1". One that was never set
   // expands to its own reference text and so is off.
   bool setting_is_on(std::u16string_view name) const;
+  // The settings variable `name` when the script has given it a value; nothing for one
+  // never set.
+  std::optional<Text> defined_setting(std::u16string_view name) const;
 
   // The runtime-error report of a file that could not be read or written: the message,
   // one space and the path ("Cannot write to file C:\x.txt").

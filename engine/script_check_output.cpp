@@ -2,14 +2,10 @@
 #include <string>
 
 #include "engine/script_check.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 namespace {
-
-std::u16string decimal(std::size_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
-}
 
 std::u16string_view severity_word(CheckSeverity severity) {
   return severity == CheckSeverity::kError ? u"error" : u"warning";

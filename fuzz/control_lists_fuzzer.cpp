@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands/windows/control_lists.h"
+#include "values/comma_split.h"
 
 using namespace dorovev::windows;
 
@@ -25,7 +26,7 @@ bool plain_match(std::u16string_view item, std::u16string_view search, bool pref
 }
 
 void check_cut(std::u16string_view parameters, std::size_t front, std::size_t back) {
-  const CutParameters cut = cut_parameters(parameters, front, back);
+  const dorovev::MiddleSplit cut = dorovev::split_around_middle(parameters, front, back);
   if (cut.front.size() != front || cut.back.size() != back) std::abort();
   std::u16string joined;
   for (std::u16string_view piece : cut.front) joined += std::u16string(piece) + u",";

@@ -2,10 +2,12 @@
 // path, the name patterns and the server's replies.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "commands/net/ftp_fields.h"
 #include "tests/support/fake_platform.h"
+#include "values/number_readers.h"
 
 using namespace dorovev;
 
@@ -17,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   table.create_fixed_slots();
   AssignVariable(table, u"k", u"a,b");
   if (read_ftp_fields(table, text, 8).size() != 8) __builtin_trap();
-  const FtpTimeouts timeouts = ftp_timeouts(text, size % 2 == 0);
+  // FTP_TIMEOUT's integer value, as the command reads the setting; no input stands for none.
+  const std::optional<std::int32_t> seconds =
+      size == 0 ? std::nullopt : std::optional<std::int32_t>(read_integer_or_zero(text));
+  const FtpTimeouts timeouts = ftp_timeouts(seconds, size % 2 == 0);
   if (timeouts.connect_milliseconds <= 0 || timeouts.transfer_milliseconds <= 0) __builtin_trap();
   const std::string address = ftp_address(text, bytes, false);
   // Nothing outside the printable ASCII range ever reaches the address.

@@ -11,6 +11,7 @@
 #include "commands/integration/integration_commands.h"
 #include "engine/script_check.h"
 #include "engine/unicode.h"
+#include "platform/win32/code_pages.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
@@ -43,7 +44,7 @@ class Output {
       ::WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
       return;
     }
-    write_bytes(utf8(text));
+    write_bytes(win32::utf8(text));
   }
 
   void write_utf8(const std::string& bytes) {
@@ -55,17 +56,6 @@ class Output {
   }
 
  private:
-  static std::string utf8(std::u16string_view text) {
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const wchar_t*>(text.data()),
-                                           static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0) {
-      ::WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()),
-                            bytes.data(), size, nullptr, nullptr);
-    }
-    return bytes;
-  }
-
   void write_bytes(const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {

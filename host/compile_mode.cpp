@@ -22,6 +22,7 @@
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "values/ascii.h"
+#include "values/number_format.h"
 
 namespace dorovev::host {
 namespace {
@@ -50,9 +51,7 @@ std::string utf16_script(std::u16string_view text) {
 std::u16string today() {
   SYSTEMTIME now{};
   ::GetLocalTime(&now);
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%04d%02d%02d", now.wYear, now.wMonth, now.wDay);
-  return widen_ascii(digits);
+  return padded_decimal(now.wYear, 4) + padded_decimal(now.wMonth, 2) + padded_decimal(now.wDay, 2);
 }
 
 }  // namespace

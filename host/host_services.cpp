@@ -1,14 +1,15 @@
-// Starting programs and naming temporary files.
+// Starting programs, naming temporary files, and the program's and the system's folders.
 #include "host/host_services.h"
 
 #include <windows.h>
 
-#include <cstdio>
+#include <string>
+#include <vector>
 
-#include "host/system_files.h"
 #include "platform/win32/process_start.h"
 #include "platform/win32/wide.h"
 #include "values/ascii.h"
+#include "values/number_format.h"
 
 namespace dorovev::host {
 
@@ -30,6 +31,12 @@ int run_program(std::u16string_view command_line, int show, bool wait) {
   return static_cast<int>(code);
 }
 
+std::u16string program_path() {
+  std::vector<wchar_t> path(32768);
+  const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  return from_wide(path.data(), length);
+}
+
 std::u16string program_directory() {
   const std::u16string path = program_path();
   const std::size_t slash = path.find_last_of(u"\\/");
@@ -49,11 +56,17 @@ TemporaryNames temporary_names(bool want_file) {
   }
   SYSTEMTIME now{};
   ::GetLocalTime(&now);
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", now.wYear, now.wMonth, now.wDay, now.wHour,
-                now.wMinute, now.wSecond);
-  names.file = program_directory() + u"\\" + widen_ascii(stamp) + u"plrt1a.tmp";
+  const std::u16string stamp = padded_decimal(now.wYear, 4) + padded_decimal(now.wMonth, 2) +
+                               padded_decimal(now.wDay, 2) + padded_decimal(now.wHour, 2) +
+                               padded_decimal(now.wMinute, 2) + padded_decimal(now.wSecond, 2);
+  names.file = program_directory() + u"\\" + stamp + u"plrt1a.tmp";
   return names;
+}
+
+std::u16string system_directory() {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+  return length < MAX_PATH ? from_wide(folder, length) : std::u16string();
 }
 
 }  // namespace dorovev::host

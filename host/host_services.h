@@ -1,5 +1,5 @@
-// Services of the host that commands and compile mode use: starting another program and
-// naming temporary files.
+// Services of the host that commands and compile mode use: starting another program,
+// naming temporary files, and the folders of the program and of the system.
 #pragma once
 
 #include <string>
@@ -24,7 +24,13 @@ struct TemporaryNames {
 // the program's own folder after the current date and time: "yyyymmddhhnnssplrt1a.tmp".
 TemporaryNames temporary_names(bool want_file);
 
+// The full path of the running program.
+std::u16string program_path();
+
 // The folder of the running program, without a trailing backslash.
 std::u16string program_directory();
+
+// The system directory, without a trailing backslash.
+std::u16string system_directory();
 
 }  // namespace dorovev::host

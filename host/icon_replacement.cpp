@@ -7,6 +7,7 @@
 
 #include "container/compile_options.h"
 #include "platform/win32/wide.h"
+#include "values/number_format.h"
 
 namespace dorovev::host {
 
@@ -36,7 +37,7 @@ IconReplacement replace_icon_images(std::u16string_view executable, std::string_
   for (int number = 1; number <= 10; ++number) {
     if (!write(number, *plan->sixteen)) {
       ::EndUpdateResourceW(update, TRUE);
-      outcome.message = u"Error updating icon: " + win32::from_wide(std::to_wstring(number));
+      outcome.message = u"Error updating icon: " + decimal(number);
       return outcome;
     }
   }
@@ -44,7 +45,7 @@ IconReplacement replace_icon_images(std::u16string_view executable, std::string_
     const std::optional<IconImage>& image = plan->slots[static_cast<std::size_t>(number - 1)];
     if (image && !write(number, *image)) {
       ::EndUpdateResourceW(update, TRUE);
-      outcome.message = u"Error updating icon: " + win32::from_wide(std::to_wstring(number));
+      outcome.message = u"Error updating icon: " + decimal(number);
       return outcome;
     }
   }

@@ -22,14 +22,13 @@ constexpr UINT kTrayId = 1;
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr std::int32_t kCounterLimit = 2147483640;
 
-// The one main window of the process, for the thread message hook.
+// The one main window of the process. Namespace scope: the thread message hook, which gets
+// no context pointer, must reach it.
 MainForm* current = nullptr;
 
 bool low_colour_display() {
-  const HDC screen = ::GetDC(nullptr);
-  const int bits = ::GetDeviceCaps(screen, PLANES) * ::GetDeviceCaps(screen, BITSPIXEL);
-  ::ReleaseDC(nullptr, screen);
-  return bits < 32;
+  const win32::UniqueScreenDc screen(::GetDC(nullptr));
+  return ::GetDeviceCaps(screen.get(), PLANES) * ::GetDeviceCaps(screen.get(), BITSPIXEL) < 32;
 }
 
 // The tray icon of the window, named; what to change is added by the caller.
@@ -76,51 +75,53 @@ MainForm::MainForm(HINSTANCE instance, ProcessState& process, win32::Win32Platfo
   ::RegisterClassExW(&window_class);
   // Borderless and never shown: a window of size 0 that owns the tray icon, the timer and
   // the hotkey.
-  window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, kCaption, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
-                              nullptr, nullptr, instance, nullptr);
+  window_.reset(::CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, kCaption, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, 0,
+                                  0, nullptr, nullptr, instance, nullptr));
 
   // The tray icon appears with the first tick of the idle timer: a macro that is over
   // within a second never waits for the taskbar.
   if (!options_.no_tray) tray_->retry_in = 1;
-  ::SetTimer(window_, kIdleTimer, 1000, nullptr);
-  hook_ = ::SetWindowsHookExW(WH_GETMESSAGE, message_hook, nullptr, ::GetCurrentThreadId());
+  ::SetTimer(window_.get(), kIdleTimer, 1000, nullptr);
+  hook_.reset(::SetWindowsHookExW(WH_GETMESSAGE, message_hook, nullptr, ::GetCurrentThreadId()));
   if (!options_.no_stop_key) {
     stop_key_ = ::AddAtomW(L"PauseKey");
-    ::RegisterHotKey(window_, stop_key_, MOD_SHIFT, VK_ESCAPE);  // a key taken by another program stays theirs
+    ::RegisterHotKey(window_.get(), stop_key_, MOD_SHIFT, VK_ESCAPE);  // a key taken by another program stays theirs
   }
   platform_.use_idle_counters(&counters_);
-  ui::set_owner_window(window_);
+  ui::set_owner_window(window_.get());
   // Stopped until a run starts: a run clears the request when it begins.
   stop();
 }
 
 void MainForm::stop() {
   process_.stop_requested = true;
-  input::lift_input_block();
+  input::lift_input_block(process_);
 }
 
+// Released one by one, in this order: the window only once no runtime window takes it as
+// owner any more, and the custom icon only after the window that shows it.
 MainForm::~MainForm() {
   stop();
   platform_.use_idle_counters(nullptr);
   if (stop_key_) {
-    ::UnregisterHotKey(window_, stop_key_);
+    ::UnregisterHotKey(window_.get(), stop_key_);
     ::DeleteAtom(stop_key_);
   }
-  if (hook_) ::UnhookWindowsHookEx(hook_);
+  hook_.reset();
   if (tray_->shown) {
-    NOTIFYICONDATAW data = tray_icon_data(window_);
+    NOTIFYICONDATAW data = tray_icon_data(window_.get());
     ::Shell_NotifyIconW(NIM_DELETE, &data);
   }
   ui::set_owner_window(nullptr);
-  ::DestroyWindow(window_);
-  if (custom_icon_) ::DestroyIcon(custom_icon_);
+  window_.reset();
+  custom_icon_.reset();
   current = nullptr;
 }
 
 // The icon is added on a thread of its own: where the taskbar is slow to answer (or
 // missing, under Wine the call takes seconds to fail) the macro does not wait for it.
 void MainForm::show_tray_icon() {
-  NOTIFYICONDATAW data = tray_icon_data(window_);
+  NOTIFYICONDATAW data = tray_icon_data(window_.get());
   data.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE;
   data.uCallbackMessage = kTrayMessage;
   data.hIcon = form_icon_;
@@ -140,18 +141,17 @@ void MainForm::show_tray_icon_once_more() {
 
 void MainForm::set_tray_picture(HICON icon) {
   if (!tray_->shown) return;
-  NOTIFYICONDATAW data = tray_icon_data(window_);
+  NOTIFYICONDATAW data = tray_icon_data(window_.get());
   data.uFlags = NIF_ICON;
   data.hIcon = icon;
   ::Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 
 void MainForm::set_icon(HICON icon) {
-  if (custom_icon_) ::DestroyIcon(custom_icon_);
-  custom_icon_ = icon;
+  custom_icon_.reset(icon);
   form_icon_ = icon;
-  ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  ::SendMessageW(window_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  ::SendMessageW(window_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   if (!second_picture_) set_tray_picture(icon);
 }
 
@@ -161,7 +161,7 @@ void MainForm::tick() {
   if (tray_->retry_in > 0 && --tray_->retry_in == 0) show_tray_icon_once_more();
   if (counters_.input_quiet < kCounterLimit) ++counters_.input_quiet;
   if (counters_.paint_quiet < kCounterLimit) ++counters_.paint_quiet;
-  ui::ask_timeout_tick();
+  ui::ask_timeout_tick(process_);
   if (!options_.no_tray && platform_.run_indicator()) {
     second_picture_ = !second_picture_;
     set_tray_picture(second_picture_ ? second_icon_ : form_icon_);
@@ -199,12 +199,12 @@ LRESULT CALLBACK MainForm::message_hook(int code, WPARAM w, LPARAM l) {
 }
 
 LRESULT CALLBACK MainForm::procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_TIMER && w == kIdleTimer && current && current->window_ == window) {
+  if (message == WM_TIMER && w == kIdleTimer && current && current->window_.get() == window) {
     current->tick();
     return 0;
   }
   // Whatever showed the window, activating the program hides it again when asked to.
-  const bool hiding = current && current->window_ == window && current->options_.hide_on_activation;
+  const bool hiding = current && current->window_.get() == window && current->options_.hide_on_activation;
   if (message == WM_ACTIVATEAPP && w && hiding) ::ShowWindow(window, SW_HIDE);
   return ::DefWindowProcW(window, message, w, l);
 }

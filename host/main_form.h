@@ -9,6 +9,7 @@
 
 #include "engine/platform.h"
 #include "engine/process_state.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_platform.h"
 
 namespace dorovev::host {
@@ -34,7 +35,7 @@ class MainForm {
   // The main window of this process, if one exists.
   static MainForm* current_form();
 
-  HWND window() const { return window_; }
+  HWND window() const { return window_.get(); }
   const Platform::IdleCounters& idle_counters() const { return counters_; }
   // The stop operation: the run ends before its next line and every wait ends.
   // Requests the stop, and gives the user's input back if a macro blocked it.
@@ -61,8 +62,8 @@ class MainForm {
   ProcessState& process_;
   win32::Win32Platform& platform_;
   MainFormOptions options_;
-  HWND window_ = nullptr;
-  HHOOK hook_ = nullptr;
+  win32::UniqueWindow window_;
+  win32::UniqueHook hook_;
   ATOM stop_key_ = 0;
   // Shared with the thread that adds the tray icon, which may outlive the window when
   // the program ends while the taskbar has not answered yet.
@@ -77,7 +78,7 @@ class MainForm {
   bool second_picture_ = false;  // which picture the tray shows while a run is active
   HICON form_icon_ = nullptr;
   HICON second_icon_ = nullptr;
-  HICON custom_icon_ = nullptr;  // set by ICO, owned here
+  win32::UniqueIcon custom_icon_;  // set by ICO
   Platform::IdleCounters counters_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 #include "commands/files/file_commands.h"
@@ -13,6 +14,7 @@
 #include "commands/screen/screen_commands.h"
 #include "commands/system/system_commands.h"
 #include "commands/windows/window_commands.h"
+#include "engine/core_commands.h"
 #include "engine/dispatch.h"
 #include "engine/interpreter.h"
 #include "engine/process_state.h"
@@ -20,6 +22,7 @@
 #include "engine/run_start.h"
 #include "engine/script_extensions.h"
 #include "host/host_commands.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/dialog_commands.h"
 #include "ui/message_commands.h"
@@ -35,12 +38,12 @@ class HostExtensions final : public ScriptExtensions {
   // A run that finds no text-capture library loaded loads ICall.dll by name for its own
   // duration; a nested run finds it loaded.
   void load_text_capture() override {
-    HMODULE loaded = nullptr;
+    win32::UniqueModule loaded;
     if (!process_.text_capture_library) {
-      loaded = ::LoadLibraryW(L"ICall.dll");
-      process_.text_capture_library = loaded;
+      loaded.reset(::LoadLibraryW(L"ICall.dll"));
+      process_.text_capture_library = loaded.get();
     }
-    loaded_by_run_.push_back(loaded);
+    loaded_by_run_.push_back(std::move(loaded));
   }
 
   // The integration subsystem works on the innermost run: a nested run is pushed when it
@@ -57,7 +60,7 @@ class HostExtensions final : public ScriptExtensions {
     return dorovev::consume_vbscript_block(run, after);
   }
   void release_on_stop() override {
-    input::lift_input_block();
+    input::lift_input_block(process_);
     release_loaded_libraries();
   }
 
@@ -100,19 +103,19 @@ class HostExtensions final : public ScriptExtensions {
     release_script_control(run);
     if (!runs_.empty() && runs_.back() == &run) runs_.pop_back();
     // The top-level run never leaves the user's input blocked.
-    if (runs_.empty()) input::lift_input_block();
+    if (runs_.empty()) input::lift_input_block(process_);
     if (loaded_by_run_.empty()) return;
-    const HMODULE loaded = loaded_by_run_.back();
+    win32::UniqueModule loaded = std::move(loaded_by_run_.back());
     loaded_by_run_.pop_back();
     if (loaded) {
-      ::FreeLibrary(loaded);
+      loaded.reset();
       process_.text_capture_library = nullptr;
     }
   }
 
  private:
   ProcessState& process_;
-  std::vector<HMODULE> loaded_by_run_;  // per run, innermost last: what its preparation loaded
+  std::vector<win32::UniqueModule> loaded_by_run_;  // per run, innermost last: what its preparation loaded
   std::vector<RunContext*> runs_;       // the runs going on, innermost last
 };
 

@@ -23,6 +23,7 @@
 #include "host/main_form.h"
 #include "host/run_mode.h"
 #include "host/system_files.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/message_dialog.h"
@@ -33,10 +34,9 @@ namespace {
 
 std::vector<std::u16string> arguments() {
   int count = 0;
-  LPWSTR* list = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  const win32::UniqueLocalMemory<LPWSTR*> list(::CommandLineToArgvW(::GetCommandLineW(), &count));
   std::vector<std::u16string> all;
-  for (int i = 0; list && i < count; ++i) all.push_back(win32::from_wide(list[i], ::wcslen(list[i])));
-  if (list) ::LocalFree(list);
+  for (int i = 0; list && i < count; ++i) all.push_back(win32::from_wide(list.get()[i], ::wcslen(list.get()[i])));
   return all;
 }
 

@@ -13,14 +13,7 @@
 
 namespace dorovev::host {
 
-using win32::from_wide;
 using win32::wide;
-
-std::u16string program_path() {
-  std::vector<wchar_t> path(32768);
-  const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  return from_wide(path.data(), length);
-}
 
 std::optional<std::string> SystemFiles::read_file(std::u16string_view path) {
   return win32::Win32Platform().read_file(path);
@@ -102,11 +95,5 @@ void SystemFiles::append_to_path(std::u16string_view text) {
 void* SystemFiles::load_library(std::u16string_view path) { return ::LoadLibraryW(wide(path).c_str()); }
 
 void SystemFiles::free_library(void* library) { ::FreeLibrary(static_cast<HMODULE>(library)); }
-
-std::u16string system_directory() {
-  wchar_t folder[MAX_PATH] = {};
-  const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
-  return length < MAX_PATH ? from_wide(folder, length) : std::u16string();
-}
 
 }  // namespace dorovev::host

@@ -30,10 +30,4 @@ class SystemFiles final : public SelfReplacementSystem, public RuntimeSystem {
   void free_library(void* library) override;
 };
 
-// The full path of the running program.
-std::u16string program_path();
-
-// The system directory, without a trailing backslash.
-std::u16string system_directory();
-
 }  // namespace dorovev::host

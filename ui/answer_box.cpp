@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "commands/windows/foreground.h"
+#include "platform/win32/foreground.h"
 
 namespace dorovev::ui {
 namespace {
@@ -93,7 +93,7 @@ void AnswerBox::lay_out(const AnswerRequest& request) {
 }
 
 void AnswerBox::on_modal_shown() {
-  windows::force_foreground(handle());
+  win32::force_foreground(handle());
   if (const HWND button = ::GetDlgItem(handle(), default_result_)) ::SetFocus(button);
 }
 

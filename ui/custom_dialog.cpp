@@ -92,12 +92,9 @@ DialogObject* CustomDialog::add_object(std::unique_ptr<DialogObject> object) {
 
 HMENU CustomDialog::menu_bar() {
   if (HMENU existing = ::GetMenu(handle())) return existing;
-  HMENU bar = ::CreateMenu();
-  if (bar && !::SetMenu(handle(), bar)) {
-    ::DestroyMenu(bar);
-    return nullptr;
-  }
-  return bar;  // the window destroys the menu it holds
+  win32::UniqueMenu bar(::CreateMenu());
+  if (bar && !::SetMenu(handle(), bar.get())) return nullptr;
+  return bar.release();  // the window destroys the menu it holds
 }
 
 HWND CustomDialog::tooltip() {
@@ -175,15 +172,15 @@ void CustomDialog::show_page(DialogObject& book, int index) {
 
 void CustomDialog::fit_label(DialogObject& label) {
   const std::u16string text = window_text(label.window);
-  const HDC context = ::GetDC(label.window);
-  if (!context) return;
-  const HGDIOBJ previous =
-      ::SelectObject(context, reinterpret_cast<HFONT>(::SendMessageW(label.window, WM_GETFONT, 0, 0)));
-  const std::wstring wide = win32::wide(text.empty() ? u" " : text);
   RECT measured{0, 0, 0, 0};
-  ::DrawTextW(context, wide.c_str(), static_cast<int>(wide.size()), &measured, DT_CALCRECT | DT_LEFT);
-  ::SelectObject(context, previous);
-  ::ReleaseDC(label.window, context);
+  {
+    const win32::UniqueWindowDc context = win32::window_dc(label.window);
+    if (!context) return;
+    const win32::UniqueSelection font = win32::select_object(
+        context.get().dc, reinterpret_cast<HFONT>(::SendMessageW(label.window, WM_GETFONT, 0, 0)));
+    const std::wstring wide = win32::wide(text.empty() ? u" " : text);
+    ::DrawTextW(context.get().dc, wide.c_str(), static_cast<int>(wide.size()), &measured, DT_CALCRECT | DT_LEFT);
+  }
   ::SetWindowPos(label.window, nullptr, 0, 0, measured.right, measured.bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ::InvalidateRect(label.window, nullptr, TRUE);

@@ -86,6 +86,8 @@ class CustomDialog final : public Window {
   bool create();
 
   const std::u16string& name() const noexcept { return name_; }
+  // The process state of the run that made the dialog.
+  ProcessState& process() const noexcept { return process_; }
   std::vector<std::unique_ptr<DialogObject>>& objects() noexcept { return objects_; }
 
   // The show mode: non-modal after `Show>` without a result variable.

@@ -6,9 +6,11 @@
 
 #include "engine/run_context.h"
 #include "platform/win32/wide.h"
+#include "platform/win32/window_handle_text.h"
 #include "ui/dialog_controls.h"
 #include "ui/dialog_pictures.h"
 #include "values/ascii.h"
+#include "values/number_format.h"
 #include "values/variable_table.h"
 
 namespace dorovev::ui {
@@ -42,11 +44,6 @@ bool is_identifier(std::u16string_view name) noexcept {
     if (!letter && !(i > 0 && c >= u'0' && c <= u'9')) return false;
   }
   return true;
-}
-
-std::u16string handle_decimal(HWND window) {
-  const std::string digits = std::to_string(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window)));
-  return std::u16string(digits.begin(), digits.end());
 }
 
 WindowDialogBuilder::WindowDialogBuilder(RunContext& run, CustomDialog& dialog) : run_(run), dialog_(dialog) {
@@ -146,7 +143,7 @@ DialogObject* WindowDialogBuilder::add(ObjectKind kind, std::u16string_view name
 
 void WindowDialogBuilder::set_handle_variable(const DialogObject& object) {
   AssignVariable(run_.variables, dialog_.name() + u"." + object.name + u".HANDLE",
-                 Text(handle_decimal(object.window)));
+                 Text(win32::handle_text(object.window)));
 }
 
 void WindowDialogBuilder::add_tab_book(const dialogs::TabBookEntry& entry) {
@@ -218,9 +215,8 @@ void WindowDialogBuilder::add_radio_group(const dialogs::RadioGroupEntry& entry)
   if (!group) return;
   set_items(dialog_, *group, strings(entry.items));
   select_index(*group, entry.index);
-  const std::string shown = std::to_string(selected_index(*group));
   AssignVariable(run_.variables, dialog_.name() + u"." + group->name + u".ItemIndex",
-                 Text(std::u16string(shown.begin(), shown.end())));
+                 Text(decimal(selected_index(*group))));
 }
 
 void WindowDialogBuilder::add_progress_bar(const dialogs::ProgressBarEntry& entry) {

@@ -67,7 +67,4 @@ class WindowDialogBuilder final : public dialogs::DialogBuilder {
 // and "_".
 bool is_identifier(std::u16string_view name) noexcept;
 
-// The decimal text of a window handle, as the HANDLE variables hold it.
-std::u16string handle_decimal(HWND window);
-
 }  // namespace dorovev::ui

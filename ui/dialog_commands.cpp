@@ -8,12 +8,13 @@
 
 #include <string>
 
-#include "commands/windows/foreground.h"
 #include "engine/dialog_definition.h"
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
+#include "platform/win32/foreground.h"
 #include "platform/win32/unattended.h"
 #include "platform/win32/wide.h"
+#include "platform/win32/window_handle_text.h"
 #include "ui/dialog_builder.h"
 #include "ui/dialog_sync.h"
 #include "ui/dialog_table.h"
@@ -35,12 +36,7 @@ CustomDialog* first_dialog(RunContext& run, std::u16string_view name) {
 // The fields of the SetDialogObject commands: split at commas, the last one takes the rest.
 std::vector<std::u16string> resolved_fields(RunContext& run, std::u16string_view parameters, std::size_t count) {
   std::vector<std::u16string> fields;
-  for (std::size_t i = 0; i + 1 < count; ++i) {
-    const CommaSplit split = split_at_first_comma(parameters);
-    fields.push_back(run.resolve(split.first).str());
-    parameters = split.rest;
-  }
-  fields.push_back(run.resolve(parameters).str());
+  for (const std::u16string_view piece : split_fields(parameters, count)) fields.push_back(run.resolve(piece).str());
   return fields;
 }
 
@@ -68,7 +64,7 @@ void get_dialog_action_of(RunContext& run, CustomDialog& dialog, std::u16string_
 
 void show(RunContext& run, std::u16string_view parameters) {
   const CommaSplit split = split_at_first_comma(parameters);
-  const bool modal = split.first.size() != parameters.size();
+  const bool modal = contains_comma(parameters);
   const std::u16string name(trim(run.resolve(split.first).view()));
   CustomDialog* dialog = run.table<DialogTable>().first_named(name);
   if (!dialog) {
@@ -88,7 +84,7 @@ void show(RunContext& run, std::u16string_view parameters) {
   if (!modal) {
     dialog->current_action.assign(1, u'0');  // (a plain literal trips a false -Wrestrict in GCC 12)
     ::ShowWindow(dialog->handle(), SW_SHOW);
-    windows::force_foreground(dialog->handle());
+    win32::force_foreground(dialog->handle());
     return;
   }
   int result = kResultCancel;
@@ -100,7 +96,7 @@ void show(RunContext& run, std::u16string_view parameters) {
   }
   AssignVariable(run.variables, split.rest, Text(decimal(result)));
   get_dialog_action_of(run, *dialog, split.rest);
-  if (remembered && ::IsWindow(remembered)) windows::force_foreground(remembered);
+  if (remembered && ::IsWindow(remembered)) win32::force_foreground(remembered);
 }
 
 void get_dialog_action(RunContext& run, std::u16string_view parameters) {
@@ -216,9 +212,9 @@ void consume_dialog_block(RunContext& run, std::u16string_view parameters) {
   const std::u16string name = run.resolve(parameters).str();
   bool ended = false;
   bool built = false;
-  if (is_identifier(name) && !dialog_name_taken(name)) {
+  if (is_identifier(name) && !dialog_name_taken(run.process, name)) {
     if (CustomDialog* dialog = create_dialog(run, name)) {
-      AssignVariable(run.variables, name + u".HANDLE", Text(handle_decimal(dialog->handle())));
+      AssignVariable(run.variables, name + u".HANDLE", Text(win32::handle_text(dialog->handle())));
       try {
         WindowDialogBuilder builder(run, *dialog);
         ended = dialogs::read_dialog_block(run, name, builder);

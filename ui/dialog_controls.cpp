@@ -19,7 +19,9 @@ std::u16string item_text(HWND control, UINT length_message, UINT text_message, i
   return std::u16string(text.begin(), text.end());
 }
 
-// A radio group's buttons are spread evenly down its frame, below the caption.
+// A radio group's buttons are spread evenly down its frame, below the caption. The buttons
+// are child windows, which the dialog destroys with itself; only the ones that new buttons
+// replace are destroyed here.
 void make_radio_buttons(CustomDialog& dialog, DialogObject& group, const std::vector<std::u16string>& items) {
   for (HWND radio : group.radio_buttons) ::DestroyWindow(radio);
   group.radio_buttons.clear();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/line_analysis.h"
+#include "platform/win32/unique_com.h"
 #include "ui/jpeg_picture.h"
 
 namespace dorovev::ui {
@@ -40,20 +41,22 @@ std::string read_all(const std::wstring& path) {
 template <typename Draw>
 win32::UniqueBitmap draw_bitmap(int width, int height, Draw draw) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return {};
-  const HDC screen = ::GetDC(nullptr);
-  if (!screen) return {};
-  win32::UniqueBitmap bitmap(::CreateCompatibleBitmap(screen, width, height));
-  const HDC memory = ::CreateCompatibleDC(screen);
-  ::ReleaseDC(nullptr, screen);
+  win32::UniqueBitmap bitmap;
+  win32::UniqueMemoryDc memory;
+  {
+    const win32::UniqueScreenDc screen(::GetDC(nullptr));
+    if (!screen) return {};
+    bitmap.reset(::CreateCompatibleBitmap(screen.get(), width, height));
+    memory.reset(::CreateCompatibleDC(screen.get()));
+  }
   if (!memory) return {};
   if (bitmap) {
-    const HGDIOBJ previous = ::SelectObject(memory, bitmap.get());
+    // The bitmap leaves the DC before the DC goes.
+    const win32::UniqueSelection selected = win32::select_object(memory.get(), bitmap.get());
     RECT area{0, 0, width, height};
-    ::FillRect(memory, &area, ::GetSysColorBrush(COLOR_BTNFACE));
-    draw(memory);
-    ::SelectObject(memory, previous);
+    ::FillRect(memory.get(), &area, ::GetSysColorBrush(COLOR_BTNFACE));
+    draw(memory.get());
   }
-  ::DeleteDC(memory);
   return bitmap;
 }
 
@@ -63,10 +66,13 @@ win32::UniqueBitmap load_icon(const std::wstring& path) {
   ICONINFO info{};
   if (!::GetIconInfo(icon.get(), &info)) return {};
   BITMAP colour{};
-  ::GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(colour), &colour);
+  {
+    // GetIconInfo makes copies of the icon's bitmaps for the caller.
+    const win32::UniqueBitmap colour_bitmap(info.hbmColor);
+    const win32::UniqueBitmap mask_bitmap(info.hbmMask);
+    ::GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(colour), &colour);
+  }
   const int height = info.hbmColor ? colour.bmHeight : colour.bmHeight / 2;
-  if (info.hbmColor) ::DeleteObject(info.hbmColor);
-  if (info.hbmMask) ::DeleteObject(info.hbmMask);
   return draw_bitmap(colour.bmWidth, height, [&](HDC memory) {
     ::DrawIconEx(memory, 0, 0, icon.get(), colour.bmWidth, height, 0, nullptr, DI_NORMAL);
   });
@@ -74,35 +80,33 @@ win32::UniqueBitmap load_icon(const std::wstring& path) {
 
 // Metafiles, GIF and whatever else the system's picture objects read.
 win32::UniqueBitmap load_ole_picture(const std::string& bytes) {
-  const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  win32::UniqueGlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
   if (!memory) return {};
-  if (void* target = ::GlobalLock(memory)) {
-    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(target));
-    ::GlobalUnlock(memory);
+  if (const win32::UniqueGlobalLock locked = win32::lock_global(memory.get())) {
+    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(locked.get().data));
   }
-  IStream* stream = nullptr;
-  if (FAILED(::CreateStreamOnHGlobal(memory, TRUE, &stream))) {
-    ::GlobalFree(memory);
-    return {};
-  }
-  IPicture* picture = nullptr;
-  const HRESULT loaded = ::OleLoadPicture(stream, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture,
-                                          reinterpret_cast<void**>(&picture));
-  stream->Release();
+  win32::UniqueComPointer<IStream> stream;
+  if (FAILED(::CreateStreamOnHGlobal(memory.get(), TRUE, stream.put()))) return {};
+  memory.release();  // the stream frees it now
+  win32::UniqueComPointer<IPicture> picture;
+  const HRESULT loaded = ::OleLoadPicture(stream.get(), static_cast<LONG>(bytes.size()), FALSE, IID_IPicture,
+                                          reinterpret_cast<void**>(picture.put()));
+  stream.reset();
   if (FAILED(loaded) || !picture) return {};
   OLE_XSIZE_HIMETRIC width = 0;
   OLE_YSIZE_HIMETRIC height = 0;
   picture->get_Width(&width);
   picture->get_Height(&height);
-  const HDC screen = ::GetDC(nullptr);
-  const int pixels_x = ::MulDiv(width, screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 96, 2540);
-  const int pixels_y = ::MulDiv(height, screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96, 2540);
-  if (screen) ::ReleaseDC(nullptr, screen);
-  win32::UniqueBitmap bitmap = draw_bitmap(pixels_x, pixels_y, [&](HDC target) {
+  int pixels_x = 0;
+  int pixels_y = 0;
+  {
+    const win32::UniqueScreenDc screen(::GetDC(nullptr));
+    pixels_x = ::MulDiv(width, screen ? ::GetDeviceCaps(screen.get(), LOGPIXELSX) : 96, 2540);
+    pixels_y = ::MulDiv(height, screen ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 96, 2540);
+  }
+  return draw_bitmap(pixels_x, pixels_y, [&](HDC target) {
     picture->Render(target, 0, 0, pixels_x, pixels_y, 0, height, width, -height, nullptr);
   });
-  picture->Release();
-  return bitmap;
 }
 
 win32::UniqueBitmap load_bitmap_file(const std::wstring& path) {

@@ -9,13 +9,12 @@ namespace dorovev::ui {
 namespace {
 
 // The dialogs alive in this process; nested runs add theirs.
-std::vector<const CustomDialog*>& live_dialogs() {
-  static std::vector<const CustomDialog*> live;
-  return live;
-}
+struct LiveDialogs final : ProcessTable {
+  std::vector<const CustomDialog*> dialogs;
+};
 
 void forget(const CustomDialog* dialog) {
-  std::vector<const CustomDialog*>& live = live_dialogs();
+  std::vector<const CustomDialog*>& live = dialog->process().table<LiveDialogs>().dialogs;
   live.erase(std::remove(live.begin(), live.end(), dialog), live.end());
 }
 
@@ -40,8 +39,8 @@ std::vector<CustomDialog*> DialogTable::all_named(std::u16string_view name) cons
   return found;
 }
 
-bool dialog_name_taken(std::u16string_view name) noexcept {
-  for (const CustomDialog* dialog : live_dialogs()) {
+bool dialog_name_taken(ProcessState& process, std::u16string_view name) {
+  for (const CustomDialog* dialog : process.table<LiveDialogs>().dialogs) {
     if (equals_ignoring_ascii_case(dialog->name(), name)) return true;
   }
   return false;
@@ -51,7 +50,7 @@ CustomDialog* create_dialog(RunContext& run, std::u16string_view name) {
   auto dialog = std::make_unique<CustomDialog>(std::u16string(name), run.process);
   if (!dialog->create()) return nullptr;
   DialogTable& table = run.table<DialogTable>();
-  live_dialogs().push_back(dialog.get());
+  run.process.table<LiveDialogs>().dialogs.push_back(dialog.get());
   table.dialogs.push_back(std::move(dialog));
   return table.dialogs.back().get();
 }

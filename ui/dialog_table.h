@@ -24,7 +24,7 @@ class DialogTable final : public RunTable {
 
 // Whether a live dialog of any run in this process already has the name (ignoring case):
 // every dialog is a component of the one main window, where names must be unique.
-bool dialog_name_taken(std::u16string_view name) noexcept;
+bool dialog_name_taken(ProcessState& process, std::u16string_view name);
 
 // A new dialog appended to the run's table, its window created and hidden.
 CustomDialog* create_dialog(RunContext& run, std::u16string_view name);

@@ -7,8 +7,10 @@
 
 #include <string>
 
+#include "platform/win32/unique_com.h"
 #include "platform/win32/wide.h"
 #include "ui/custom_dialog.h"
+#include "values/comma_split.h"
 
 namespace dorovev::ui {
 namespace {
@@ -33,14 +35,11 @@ DialogObject* linked_edit(CustomDialog& dialog, const DialogObject& button) {
 }
 
 bool choose_file(HWND owner, const DialogObject& edit, bool save, std::wstring& chosen) {
-  const std::u16string_view start = edit.browse_start;
-  const std::size_t comma = start.find(u',');
-  const std::wstring folder = win32::wide(start.substr(0, comma));
+  const CommaSplit start = split_at_first_comma(edit.browse_start);
+  const std::wstring folder = win32::wide(start.first);
   std::wstring file(MAX_PATH * 4, L'\0');
-  if (comma != std::u16string_view::npos) {
-    const std::wstring name = win32::wide(start.substr(comma + 1));
-    file.replace(0, std::min(name.size(), file.size() - 1), name.substr(0, file.size() - 1));
-  }
+  const std::wstring name = win32::wide(start.rest);
+  file.replace(0, std::min(name.size(), file.size() - 1), name.substr(0, file.size() - 1));
   const std::wstring filter = filter_pieces(edit.filter);
   OPENFILENAMEW choice{};
   choice.lStructSize = sizeof(choice);
@@ -58,20 +57,18 @@ bool choose_file(HWND owner, const DialogObject& edit, bool save, std::wstring& 
 }
 
 bool choose_folder(HWND owner, std::wstring& chosen) {
-  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const win32::UniqueComApartment apartment = win32::enter_single_threaded_apartment();
   wchar_t title[] = L"Browse For Folder";
   BROWSEINFOW browse{};
   browse.hwndOwner = owner;
   browse.lpszTitle = title;
   browse.ulFlags = BIF_RETURNONLYFSDIRS;
   bool chose = false;
-  if (PIDLIST_ABSOLUTE list = ::SHBrowseForFolderW(&browse)) {
+  if (const win32::UniqueCoTaskMemory<PIDLIST_ABSOLUTE> list{::SHBrowseForFolderW(&browse)}) {
     wchar_t path[MAX_PATH] = {};
-    chose = ::SHGetPathFromIDListW(list, path) != FALSE;
+    chose = ::SHGetPathFromIDListW(list.get(), path) != FALSE;
     if (chose) chosen = path;
-    ::CoTaskMemFree(list);
   }
-  if (SUCCEEDED(com)) ::CoUninitialize();
   return chose;
 }
 

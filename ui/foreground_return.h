@@ -2,8 +2,8 @@
 #pragma once
 
 #include <windows.h>
+#include "platform/win32/foreground.h"
 
-#include "commands/windows/foreground.h"
 
 namespace dorovev::ui {
 
@@ -14,7 +14,7 @@ class ForegroundReturn {
  public:
   ForegroundReturn() noexcept : previous_(::GetForegroundWindow()) {}
   ~ForegroundReturn() {
-    if (previous_ && ::IsWindow(previous_) && ::IsWindowVisible(previous_)) windows::force_foreground(previous_);
+    if (previous_ && ::IsWindow(previous_) && ::IsWindowVisible(previous_)) win32::force_foreground(previous_);
   }
   ForegroundReturn(const ForegroundReturn&) = delete;
   ForegroundReturn& operator=(const ForegroundReturn&) = delete;

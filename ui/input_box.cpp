@@ -11,8 +11,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "commands/windows/foreground.h"
 #include "engine/run_context.h"
+#include "platform/win32/foreground.h"
+#include "platform/win32/unique_com.h"
 #include "platform/win32/wide.h"
 #include "ui/foreground_return.h"
 #include "ui/window_layer.h"
@@ -92,7 +93,7 @@ class InputBox final : public Window {
   }
 
   void on_modal_shown() override {
-    windows::force_foreground(handle());
+    win32::force_foreground(handle());
     const HWND edit = ::GetDlgItem(handle(), kEditId);
     ::SetFocus(edit);
     ::SendMessageW(edit, EM_SETSEL, 0, -1);
@@ -160,20 +161,18 @@ class InputBox final : public Window {
   std::optional<std::u16string> pick_folder() {
     // The dialog of the new style needs COM on this thread; a thread that has it already
     // keeps it as it is.
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const win32::UniqueComApartment apartment = win32::enter_single_threaded_apartment();
     BROWSEINFOW dialog{};
     dialog.hwndOwner = handle();
     dialog.lpszTitle = L"Browse For Folder";
     dialog.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     std::optional<std::u16string> chosen;
-    if (PIDLIST_ABSOLUTE folder = ::SHBrowseForFolderW(&dialog)) {
+    if (const win32::UniqueCoTaskMemory<PIDLIST_ABSOLUTE> folder{::SHBrowseForFolderW(&dialog)}) {
       std::vector<wchar_t> path(32768, L'\0');
-      if (::SHGetPathFromIDListEx(folder, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT)) {
+      if (::SHGetPathFromIDListEx(folder.get(), path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT)) {
         chosen = std::u16string(path.data(), path.data() + ::wcslen(path.data()));
       }
-      ::CoTaskMemFree(folder);
     }
-    if (SUCCEEDED(com)) ::CoUninitialize();
     return chosen;
   }
 

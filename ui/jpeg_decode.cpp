@@ -64,7 +64,8 @@ HBITMAP make_dib_section(JDIMENSION width, JDIMENSION height, void** bits) {
 }
 
 // The library's whole decode, from the header to the last row. No C++ object with a destructor
-// may live in this frame: the library longjmps into it.
+// may live in this frame: the library longjmps into it. So the bitmap is deleted by hand here
+// when the decode fails, and its caller puts a finished one into an owner at once.
 HBITMAP decode_with_library(const unsigned char* bytes, unsigned long size) {
   jpeg_decompress_struct info{};
   ErrorHandler handler;

@@ -12,6 +12,7 @@
 
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
+#include "engine/timeout_readers.h"
 #include "platform/win32/unattended.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/ask_question.h"
@@ -68,7 +69,7 @@ void show_message_command(RunContext& run, std::u16string_view parameters, bool 
   request.modal = modal;
   request.unattended = unattended;
   request.stop = &run.process.stop_requested;
-  ui::show_message(request);
+  ui::show_message(run.process, request);
 }
 
 void message(RunContext& run, std::u16string_view parameters) { show_message_command(run, parameters, false); }
@@ -83,8 +84,7 @@ ui::InputRequest input_settings(RunContext& run) {
   } else if (read_integer_or_zero(browse) == 2) {
     request.browse = ui::BrowseFor::kFolder;
   }
-  const std::u16string timeout = run.setting(u"INPUT_TIMEOUT").str();
-  request.timeout = timeout == u"0" ? 0 : read_integer_or_zero(timeout);
+  request.timeout = milliseconds_setting(run, u"INPUT_TIMEOUT").value_or(0);
   return request;
 }
 
@@ -114,9 +114,9 @@ void ask(RunContext& run, std::u16string_view parameters) {
     AssignVariable(run.variables, pieces.name, std::u16string_view(u"YES"));
     return;
   }
-  const std::int32_t timeout = read_integer_or_zero(run.setting(u"ASK_TIMEOUT").view());
+  const std::int32_t timeout = milliseconds_setting(run, u"ASK_TIMEOUT").value_or(0);
   if (const std::optional<bool> yes =
-          ui::ask_question(application_title(run), prompt.view(), timeout, &run.process.stop_requested)) {
+          ui::ask_question(run.process, application_title(run), prompt.view(), timeout, &run.process.stop_requested)) {
     AssignVariable(run.variables, pieces.name, std::u16string_view(*yes ? u"YES" : u"NO"));
   }
 }

@@ -19,9 +19,8 @@ std::int32_t position(std::u16string_view setting, std::int32_t screen, std::int
 }  // namespace
 
 InputParameters split_input_parameters(std::u16string_view parameters) noexcept {
-  const CommaSplit name = split_at_first_comma(parameters);
-  const CommaSplit prompt = split_at_first_comma(name.rest);
-  return {name.first, prompt.first, prompt.rest};
+  const auto [name, prompt, default_text] = split_fields<3>(parameters);
+  return {name, prompt, default_text};
 }
 
 AskParameters split_ask_parameters(std::u16string_view parameters) noexcept {

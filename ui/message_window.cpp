@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "commands/windows/foreground.h"
 #include "engine/run_context.h"
+#include "platform/win32/foreground.h"
 #include "platform/win32/wide.h"
 #include "ui/window_layer.h"
 
@@ -41,17 +41,26 @@ constexpr int kButtonHeight = 25;
 constexpr int kButtonGap = 6;  // between the text box and the button, and below the button
 
 class MessageWindow;
-MessageWindow* shared_window = nullptr;
+
+// The shared window, kept in the process state, which nested runs share: every call uses it
+// until the person closes it, and its destruction clears it. A window still open when the
+// process state goes is closed with it.
+struct SharedMessageTable final : ProcessTable {
+  ~SharedMessageTable() override;
+  MessageWindow* window = nullptr;
+};
 
 class MessageWindow final : public Window {
  public:
-  // A new, hidden window; nullptr when the system refused it.
-  static MessageWindow* make(const std::u16string& caption) {
+  // A new, hidden window; nullptr when the system refused it. The shared window is given
+  // the table that names it.
+  static MessageWindow* make(const std::u16string& caption, SharedMessageTable* shared = nullptr) {
     auto* window = new MessageWindow;
     if (!window->create(caption)) {
       delete window;
       return nullptr;
     }
+    window->shared_ = shared;
     return window;
   }
 
@@ -86,7 +95,7 @@ class MessageWindow final : public Window {
   // Shows the window, or brings an open one forward.
   void show() {
     ::ShowWindow(handle(), SW_SHOW);
-    windows::force_foreground(handle());
+    win32::force_foreground(handle());
     focus_button();
   }
 
@@ -143,12 +152,12 @@ class MessageWindow final : public Window {
   }
 
   void on_modal_shown() override {
-    windows::force_foreground(handle());
+    win32::force_foreground(handle());
     focus_button();
   }
 
   void on_destroyed() override {
-    if (shared_window == this) shared_window = nullptr;
+    if (shared_ && shared_->window == this) shared_->window = nullptr;
     if (!is_modal()) delete this;  // a modal window's caller deletes it
   }
 
@@ -202,7 +211,12 @@ class MessageWindow final : public Window {
   }
 
   bool stay_on_top_ = false;
+  SharedMessageTable* shared_ = nullptr;  // the table that names this window, for the shared one
 };
+
+SharedMessageTable::~SharedMessageTable() {
+  if (window) window->close_now();
+}
 
 // Steps 4 to 9 of both ways: size, place, content, show.
 void fill_and_show(MessageWindow* window, const MessageRequest& request, bool keep) {
@@ -220,34 +234,34 @@ void fill_and_show(MessageWindow* window, const MessageRequest& request, bool ke
   }
 }
 
-void show_in_shared_window(const MessageRequest& request) {
-  bool existed = shared_window != nullptr;
-  if (!shared_window) shared_window = MessageWindow::make(request.caption);
+void show_in_shared_window(SharedMessageTable& shared, const MessageRequest& request) {
+  bool existed = shared.window != nullptr;
+  if (!shared.window) shared.window = MessageWindow::make(request.caption, &shared);
   // A modal message cannot take over a window that the macro has left open: that one
   // goes and a new one waits in its place.
-  if (shared_window && request.modal && shared_window->visible() && !shared_window->is_modal()) {
-    shared_window->close_now();
-    shared_window = MessageWindow::make(request.caption);
+  if (shared.window && request.modal && shared.window->visible() && !shared.window->is_modal()) {
+    shared.window->close_now();
+    shared.window = MessageWindow::make(request.caption, &shared);
     existed = false;
   }
-  if (!shared_window) return;
-  fill_and_show(shared_window, request, request.keep_place && existed);
+  if (!shared.window) return;
+  fill_and_show(shared.window, request, request.keep_place && existed);
 }
 
 }  // namespace
 
-void show_message(const MessageRequest& request) {
+void show_message(ProcessState& process, const MessageRequest& request) {
   if (request.new_window) {
     if (MessageWindow* window = MessageWindow::make(request.caption)) fill_and_show(window, request, false);
     return;
   }
   try {
-    show_in_shared_window(request);
+    show_in_shared_window(process.table<SharedMessageTable>(), request);
   } catch (...) {
     // A message that cannot be shown is not the macro's fault; it goes on without it.
   }
 }
 
-bool shared_message_open() noexcept { return shared_window != nullptr; }
+bool shared_message_open(ProcessState& process) { return process.table<SharedMessageTable>().window != nullptr; }
 
 }  // namespace dorovev::ui

@@ -1,13 +1,15 @@
 // The message window of Message> and MessageModal>: a small resizable tool window with
 // the date and time of the call, the message in a read-only text box and an OK button.
 //
-// One shared window serves every call until the person closes it; with MSG_MULTI each
-// call opens a window of its own. Every message window owns itself and is deleted when
-// its window is destroyed, except while it runs modally: then its caller deletes it.
+// One shared window, kept in the process state, serves every call until the person closes
+// it; with MSG_MULTI each call opens a window of its own. Every message window owns itself
+// and is deleted when its window is destroyed, except while it runs modally: then its
+// caller deletes it.
 #pragma once
 
 #include <string>
 
+#include "engine/process_state.h"
 #include "ui/message_rules.h"
 
 namespace dorovev::ui {
@@ -26,9 +28,9 @@ struct MessageRequest {
 };
 
 // Shows the message as the request says. A window that cannot be made shows nothing.
-void show_message(const MessageRequest& request);
+void show_message(ProcessState& process, const MessageRequest& request);
 
 // The shared message window is open.
-bool shared_message_open() noexcept;
+bool shared_message_open(ProcessState& process);
 
 }  // namespace dorovev::ui

@@ -10,9 +10,12 @@
 namespace dorovev::ui {
 namespace {
 
+// The main form's window, set by the main form for its life. Namespace scope: the answer box
+// of the platform's message dialog, a callback that gets no context pointer, reaches it.
 HWND owner = nullptr;
 
 // A window being created: its procedure meets WM_NCCREATE before CreateWindowExW returns.
+// Namespace scope: the creation thunk has nothing else to find the object by.
 Window* window_being_created = nullptr;
 
 using DpiForWindow = UINT(WINAPI*)(HWND);
@@ -55,9 +58,8 @@ void ensure_common_controls() noexcept {
 }
 
 int screen_dpi() noexcept {
-  const HDC screen = ::GetDC(nullptr);
-  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ::ReleaseDC(nullptr, screen);
+  const win32::UniqueScreenDc screen(::GetDC(nullptr));
+  const int dpi = screen ? ::GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
   return dpi > 0 ? dpi : 96;
 }
 
@@ -79,32 +81,27 @@ win32::UniqueFont make_font(std::u16string_view face, int points, int dpi, int w
 
 SIZE text_extent(HWND window, std::u16string_view text) {
   SIZE size{0, 0};
-  const HDC context = ::GetDC(window);
+  const win32::UniqueWindowDc context = win32::window_dc(window);
   if (!context) return size;
-  const HFONT font = reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0));
-  const HGDIOBJ previous = font ? ::SelectObject(context, font) : nullptr;
+  const HDC dc = context.get().dc;
+  const win32::UniqueSelection font =
+      win32::select_object(dc, reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)));
   const std::wstring line = win32::wide(text);
-  ::GetTextExtentPoint32W(context, line.c_str(), static_cast<int>(line.size()), &size);
-  if (previous) ::SelectObject(context, previous);
-  ::ReleaseDC(window, context);
+  ::GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
   return size;
 }
 
 SIZE wrapped_text_extent(HWND window, std::u16string_view text, int width) {
-  SIZE size{0, 0};
-  const HDC context = ::GetDC(window);
-  if (!context) return size;
-  const HFONT font = reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0));
-  const HGDIOBJ previous = font ? ::SelectObject(context, font) : nullptr;
+  const win32::UniqueWindowDc context = win32::window_dc(window);
+  if (!context) return SIZE{0, 0};
+  const HDC dc = context.get().dc;
+  const win32::UniqueSelection font =
+      win32::select_object(dc, reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)));
   const std::wstring lines = win32::wide(text);
   RECT bounds{0, 0, std::max(width, 1), 0};
-  ::DrawTextW(context, lines.c_str(), static_cast<int>(lines.size()), &bounds,
+  ::DrawTextW(dc, lines.c_str(), static_cast<int>(lines.size()), &bounds,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_EDITCONTROL);
-  if (previous) ::SelectObject(context, previous);
-  ::ReleaseDC(window, context);
-  size.cx = bounds.right - bounds.left;
-  size.cy = bounds.bottom - bounds.top;
-  return size;
+  return SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
 SIZE outer_size_for_client(HWND window, int client_width, int client_height) {

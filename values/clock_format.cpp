@@ -3,30 +3,10 @@
 
 #include <cstdint>
 
+#include "values/number_format.h"
+
 namespace dorovev {
 namespace {
-
-// The number with at least `width` digits (leading zeros), a minus sign before them when
-// negative. At most 11 code units for any int.
-void append_number(std::u16string& out, int value, std::size_t width) {
-  const bool negative = value < 0;
-  std::uint32_t rest = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  char16_t digits[10];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char16_t>(u'0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (negative) out += u'-';
-  if (count < width) out.append(width - count, u'0');
-  while (count > 0) out += digits[--count];
-}
-
-std::u16string number_text(int value, std::size_t width) {
-  std::u16string out;
-  append_number(out, value, width);
-  return out;
-}
 
 // Floor division and the matching remainder, for the calendar of any field values.
 constexpr std::int64_t floor_div(std::int64_t a, std::int64_t b) noexcept {
@@ -91,12 +71,12 @@ constexpr bool is_time_letter(char16_t c) noexcept {
 
 }  // namespace
 
-std::u16string format_year(const LocalTime& time) { return number_text(time.year, 4); }
-std::u16string format_month(const LocalTime& time) { return number_text(time.month, 2); }
-std::u16string format_day(const LocalTime& time) { return number_text(time.day, 2); }
-std::u16string format_hour(const LocalTime& time) { return number_text(time.hour, 2); }
-std::u16string format_minute(const LocalTime& time) { return number_text(time.minute, 2); }
-std::u16string format_second(const LocalTime& time) { return number_text(time.second, 2); }
+std::u16string format_year(const LocalTime& time) { return padded_decimal(time.year, 4); }
+std::u16string format_month(const LocalTime& time) { return padded_decimal(time.month, 2); }
+std::u16string format_day(const LocalTime& time) { return padded_decimal(time.day, 2); }
+std::u16string format_hour(const LocalTime& time) { return padded_decimal(time.hour, 2); }
+std::u16string format_minute(const LocalTime& time) { return padded_decimal(time.minute, 2); }
+std::u16string format_second(const LocalTime& time) { return padded_decimal(time.second, 2); }
 
 int weekday_number(const LocalTime& time) noexcept {
   const std::int64_t days = days_to_month_start(time.year, time.month) + (static_cast<std::int64_t>(time.day) - 1);
@@ -106,24 +86,24 @@ int weekday_number(const LocalTime& time) noexcept {
 
 std::u16string time_stamp_prefix(const LocalTime& time) {
   std::u16string out;
-  append_number(out, time.hour, 2);
+  out += padded_decimal(time.hour, 2);
   out += u':';
-  append_number(out, time.minute, 2);
+  out += padded_decimal(time.minute, 2);
   out += u':';
-  append_number(out, time.second, 2);
+  out += padded_decimal(time.second, 2);
   out += u':';
-  append_number(out, time.millisecond, 3);
+  out += padded_decimal(time.millisecond, 3);
   out += u" - ";
   return out;
 }
 
 std::u16string date_stamp_prefix(const LocalTime& time) {
   std::u16string out;
-  append_number(out, time.year, 4);
+  out += padded_decimal(time.year, 4);
   out += u'-';
-  append_number(out, time.month, 2);
+  out += padded_decimal(time.month, 2);
   out += u'-';
-  append_number(out, time.day, 2);
+  out += padded_decimal(time.day, 2);
   out += u':';
   out += time_stamp_prefix(time);
   return out;
@@ -149,10 +129,10 @@ std::u16string format_time_picture(const LocalTime& time, std::u16string_view pi
     i += run;
     const std::size_t width = run >= 2 ? 2 : 1;
     switch (c) {
-      case u'h': append_number(out, twelve_hour(time.hour), width); break;
-      case u'H': append_number(out, time.hour, width); break;
-      case u'm': append_number(out, time.minute, width); break;
-      case u's': append_number(out, time.second, width); break;
+      case u'h': out += padded_decimal(twelve_hour(time.hour), width); break;
+      case u'H': out += padded_decimal(time.hour, width); break;
+      case u'm': out += padded_decimal(time.minute, width); break;
+      case u's': out += padded_decimal(time.second, width); break;
       default: {  // u't'
         const std::u16string& designator = after_noon(time.hour) ? designators.pm : designators.am;
         if (width == 1) {

@@ -107,8 +107,6 @@ bool is_letter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c 
 bool is_word_character(char16_t c) { return is_letter(c) || is_digit(c) || c == u'_'; }
 bool is_blank(char16_t c) { return c >= 1 && c <= 0x20; }
 
-std::u16string decimal_text(std::int64_t value) { return widen_ascii(std::to_string(value)); }
-
 // x to the power y as the runtime has always computed it: e to the (ln x times y), in
 // extended precision. Nothing for a base that is not positive.
 std::optional<double> raise(double x, double y) {
@@ -127,7 +125,7 @@ std::u16string float_text(double value, char16_t separator) { return format_gene
 
 void Expressions::message(std::u16string_view text) {
   if (failed_) return;  // the fault that ended the evaluation has been shown
-  std::u16string shown = u"Line: " + decimal_text(line_) + u" ";
+  std::u16string shown = u"Line: " + decimal(line_) + u" ";
   shown += text;
   services_.show_message(shown, MessageKind::kPlain);
 }
@@ -684,7 +682,7 @@ std::u16string Expressions::default_string(std::int32_t index) {
       const double value = read_float(index);
       return failed_ ? std::u16string() : float_text(value, services_.decimal_separator());
     }
-    case ValueKind::kInteger: return decimal_text(read_integer(index));
+    case ValueKind::kInteger: return decimal(read_integer(index));
     case ValueKind::kBoolean: return read_boolean(index) ? u"TRUE" : u"FALSE";
     default: break;
   }

@@ -1,6 +1,7 @@
 // The file-name texts of the file commands.
 #include "values/file_names.h"
 
+#include "values/number_format.h"
 #include "values/number_readers.h"
 
 namespace dorovev {
@@ -50,9 +51,8 @@ std::u16string copy_name(std::u16string_view name, bool is_folder, int attempt) 
   std::u16string result(stem);
   result += u" - Copy";
   if (attempt > 1) {
-    const std::string number = std::to_string(attempt);
     result += u" (";
-    result.append(number.begin(), number.end());
+    result += decimal(attempt);
     result += u')';
   }
   result += extension;

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <string>
 
+#include "values/number_format.h"
+
 namespace dorovev {
 namespace {
 
@@ -86,11 +88,9 @@ void type_by_alt_code(KeyActions& out, std::int32_t number) {
   // A sign would otherwise become a key far from the keypad ('-' - '0' lands on the
   // menu key), so a negative number types nothing at all.
   if (number < 0) return;
-  std::string digits = std::to_string(number);
-  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
   out.push_back(key_event(kVkMenu, kKeyDown, true));
-  for (const char digit : digits) {
-    type_by_layout(out, {static_cast<std::uint8_t>(kVkNumpad0 + (digit - '0')), 0}, false);
+  for (const char16_t digit : padded_decimal(number, 4)) {
+    type_by_layout(out, {static_cast<std::uint8_t>(kVkNumpad0 + (digit - u'0')), 0}, false);
   }
   out.push_back(key_event(kVkMenu, kKeyUp, true));
 }

@@ -1,16 +1,19 @@
-// Number formats: the general format, the two-decimal format, and the locale reader.
+// Number formats: whole numbers, the general format, the two-decimal format, and the locale reader.
 //
-// Both formats start from the shortest exact decimal forms the standard library gives
-// (std::to_chars), so the output does not depend on the C locale or on the rounding of
-// a platform's printf. The general format rounds to 15 significant digits first and
-// only then decides between fixed and scientific notation, so 999999999999999.9 is
-// written as 1E15, just as a value that rounds up to 0.0001 stays in fixed notation.
+// The general and two-decimal formats start from the shortest exact decimal forms the
+// standard library gives (std::to_chars), so the output does not depend on the C locale or
+// on the rounding of a platform's printf. The general format rounds to 15 significant
+// digits first and only then decides between fixed and scientific notation, so
+// 999999999999999.9 is written as 1E15, just as a value that rounds up to 0.0001 stays in
+// fixed notation.
 #include "values/number_format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "values/ascii.h"
@@ -22,6 +25,17 @@ namespace {
 constexpr int kSignificantDigits = 15;
 constexpr int kLowestFixedExponent = -4;  // 0.0001
 constexpr int kHighestFixedExponent = kSignificantDigits - 1;
+constexpr std::size_t kMostDigits = 20;  // of a 64-bit unsigned number
+
+// The digits of `value` at the end of `buffer`; returns where they begin.
+char16_t* written_digits(std::uint64_t value, char16_t (&buffer)[kMostDigits]) noexcept {
+  char16_t* start = std::end(buffer);
+  do {
+    *--start = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return start;
+}
 
 // A finite, non-zero value rounded to 15 significant digits: the digits without
 // trailing zeros, and the power of ten of the first one.
@@ -76,7 +90,7 @@ std::u16string scientific_notation(const Decimal& decimal, char16_t separator) {
   }
   out.push_back(u'E');
   if (decimal.exponent < 0) out.push_back(u'-');
-  out += widen_ascii(std::to_string(std::abs(decimal.exponent)));
+  out += dorovev::decimal(std::abs(decimal.exponent));
   return out;
 }
 
@@ -185,9 +199,29 @@ std::optional<double> read_locale_real(std::u16string_view text, char16_t separa
   return read_strict_real(number);
 }
 
-std::u16string decimal(std::int64_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
+std::u16string decimal(std::int64_t value) { return padded_decimal(value, 1); }
+
+std::u16string unsigned_decimal(std::uint64_t value) {
+  char16_t buffer[kMostDigits];
+  return std::u16string(written_digits(value, buffer), std::end(buffer));
+}
+
+std::u16string padded_decimal(std::int64_t value, std::size_t width) {
+  // The magnitude in unsigned arithmetic, where the most negative value has one too.
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  char16_t buffer[kMostDigits];
+  const char16_t* digits = written_digits(magnitude, buffer);
+  const auto count = static_cast<std::size_t>(std::end(buffer) - digits);
+  std::u16string text;
+  text.reserve(1 + std::max(count, width));
+  if (value < 0) text.push_back(u'-');
+  if (count < width) text.append(width - count, u'0');
+  text.append(digits, count);
+  return text;
+}
+
+std::u16string window_handle_decimal(std::uint64_t handle) {
+  return unsigned_decimal(static_cast<std::uint32_t>(handle));
 }
 
 }  // namespace dorovev

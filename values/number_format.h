@@ -11,6 +11,19 @@ namespace dorovev {
 // A whole number in decimal digits, with a leading minus when negative.
 std::u16string decimal(std::int64_t value);
 
+// An unsigned whole number in decimal digits, at its full width: what a module handle
+// or another pointer-sized value of a 64-bit process needs.
+std::u16string unsigned_decimal(std::uint64_t value);
+
+// A whole number with at least `width` digits, leading zeros filling the rest; the minus
+// of a negative number stands before the zeros ("-05" for -5 with width 2).
+std::u16string padded_decimal(std::int64_t value, std::size_t width);
+
+// A window handle as scripts read and write it: only the low 32 bits identify a window,
+// even in a 64-bit process, so they are written as an unsigned number and the rest (a
+// sign extension or nothing) is left out.
+std::u16string window_handle_decimal(std::uint64_t handle);
+
 // The general number format: at most 15 significant digits without trailing zeros,
 // `separator` as the decimal separator. Fixed notation while the value has at most 15
 // integer digits and is not below 0.0001 in magnitude; scientific notation otherwise

@@ -6,6 +6,7 @@
 
 #include "values/comma_split.h"
 #include "values/expand_text.h"
+#include "values/number_format.h"
 #include "values/number_readers.h"
 
 namespace dorovev {
@@ -22,8 +23,7 @@ void random_command(tVarArray& table, std::u16string_view parameters, CommandSer
   const std::uint32_t drawn = next_random(services.random_seed(), static_cast<std::uint32_t>(range));
   // A negative range is drawn as a large unsigned one; the number is then a signed
   // 32-bit integer like every other integer of the language.
-  const std::string digits = std::to_string(static_cast<std::int32_t>(drawn));
-  AssignVariable(table, split.rest, std::u16string(digits.begin(), digits.end()));
+  AssignVariable(table, split.rest, decimal(static_cast<std::int32_t>(drawn)));
 }
 
 }  // namespace dorovev

@@ -6,7 +6,9 @@
 
 #include "values/comma_split.h"
 #include "values/expand_text.h"
+#include "values/number_format.h"
 #include "values/number_readers.h"
+#include "values/resolving_fields.h"
 
 namespace dorovev {
 
@@ -34,24 +36,18 @@ bool names_registry_subkey(std::u16string_view key) noexcept {
 }
 
 IniParameters read_ini_parameters(const tVarArray& variables, std::u16string_view parameters) {
-  const CommaSplit file = split_at_first_comma(parameters);
-  const CommaSplit section = split_at_first_comma(file.rest);
-  const CommaSplit key = split_at_first_comma(section.rest);
-  return {ExpandText(variables, file.first), ExpandText(variables, section.first), ExpandText(variables, key.first),
-          key.rest};
+  const auto [file, section, key, rest] = split_fields<4>(parameters);
+  return {ExpandText(variables, file), ExpandText(variables, section), ExpandText(variables, key), rest};
 }
 
 RegistryParameters read_registry_parameters(const tVarArray& variables, std::u16string_view parameters) {
   RegistryParameters result;
   const CommaSplit root = split_at_first_comma(parameters);
   result.root = ExpandText(variables, root.first);
-  const Text after_root = ExpandText(variables, root.rest);
-  const CommaSplit key = split_at_first_comma(after_root.view());
-  result.key = ExpandText(variables, key.first);
-  const Text after_key = ExpandText(variables, key.rest);
-  const CommaSplit value_name = split_at_first_comma(after_key.view());
-  result.value_name = ExpandText(variables, value_name.first);
-  result.rest = std::u16string(value_name.rest);
+  ResolvingFields reader(variables, root.rest);
+  result.key = reader.next();
+  result.value_name = reader.next();
+  result.rest = reader.rest();
   return result;
 }
 
@@ -83,8 +79,7 @@ std::u16string number_text(std::string_view data) {
   if (data.size() < 4) return {};
   std::uint32_t bits = 0;
   for (int i = 3; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(data[static_cast<std::size_t>(i)]);
-  const std::string decimal = std::to_string(static_cast<std::int32_t>(bits));
-  return std::u16string(decimal.begin(), decimal.end());
+  return decimal(static_cast<std::int32_t>(bits));
 }
 
 std::u16string binary_text(std::string_view data) {

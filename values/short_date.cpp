@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "values/ascii.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 namespace {
@@ -79,16 +80,6 @@ std::vector<PatternPart> read_pattern(std::u16string_view pattern) {
   return parts;
 }
 
-void append_number(std::u16string& out, int value, std::size_t width) {
-  std::u16string digits;
-  for (int rest = value;; rest /= 10) {
-    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + rest % 10));
-    if (rest < 10) break;
-  }
-  if (digits.size() < width) out.append(width - digits.size(), u'0');
-  out += digits;
-}
-
 void append_name(std::u16string& out, std::u16string_view name, std::size_t width) {
   out.append(width == 3 ? name.substr(0, 3) : name);
 }
@@ -101,8 +92,8 @@ int weekday_of(CalendarDate date) noexcept {  // 0 is Sunday
 void append_field(std::u16string& out, const PatternPart& part, CalendarDate date) {
   switch (part.field) {
     case Field::kLiteral: out += part.literal; break;
-    case Field::kDay: append_number(out, date.day, part.width); break;
-    case Field::kMonth: append_number(out, date.month, part.width); break;
+    case Field::kDay: out += padded_decimal(date.day, part.width); break;
+    case Field::kMonth: out += padded_decimal(date.month, part.width); break;
     case Field::kWeekday:
       append_name(out, kWeekdayNames[static_cast<std::size_t>(weekday_of(date))], part.width);
       break;
@@ -110,8 +101,8 @@ void append_field(std::u16string& out, const PatternPart& part, CalendarDate dat
       append_name(out, kMonthNames[static_cast<std::size_t>(date.month - 1)], part.width);
       break;
     case Field::kYear:
-      if (part.width <= 2) append_number(out, date.year % 100, part.width);
-      else append_number(out, date.year, 4);
+      if (part.width <= 2) out += padded_decimal(date.year % 100, part.width);
+      else out += padded_decimal(date.year, 4);
       break;
   }
 }

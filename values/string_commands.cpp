@@ -12,21 +12,10 @@
 #include "values/expand_text.h"
 #include "values/number_readers.h"
 #include "values/number_format.h"
+#include "values/resolving_fields.h"
 
 namespace dorovev {
 namespace {
-
-// The pieces before the first three commas and everything after the third, as written.
-struct FourPieces {
-  std::u16string_view first, second, third, rest;
-};
-
-FourPieces split_four(std::u16string_view parameters) noexcept {
-  const CommaSplit one = split_at_first_comma(parameters);
-  const CommaSplit two = split_at_first_comma(one.rest);
-  const CommaSplit three = split_at_first_comma(two.rest);
-  return {one.first, two.first, three.first, three.rest};
-}
 
 void assign_number(tVarArray& table, std::u16string_view name, std::int64_t number) {
   AssignVariable(table, name, decimal(number));
@@ -89,31 +78,30 @@ void concatenate_command(tVarArray& table, std::u16string_view parameters, Comma
 }
 
 void substring_command(tVarArray& table, std::u16string_view parameters, CommandServices& services) {
-  const FourPieces pieces = split_four(parameters);
-  const Text source = ExpandText(table, pieces.first);
-  const Text start_text = ExpandText(table, pieces.second);
-  const Text length_text = ExpandText(table, pieces.third);
+  const auto [source_field, start_field, length_field, result] = split_fields<4>(parameters);
+  const Text source = ExpandText(table, source_field);
+  const Text start_text = ExpandText(table, start_field);
+  const Text length_text = ExpandText(table, length_field);
   const std::optional<std::int32_t> start = read_strict_integer(start_text.view());
   const std::optional<std::int32_t> length = read_strict_integer(length_text.view());
-  if (!start || !length || source.empty() || pieces.rest.empty()) {
+  if (!start || !length || source.empty() || result.empty()) {
     services.report_runtime_error(u"Error in SubString Command.", MessageKind::kInformation,
                                   MessageButtons::kOkAbort);
     return;
   }
-  AssignVariable(table, pieces.rest, substring(source.view(), *start, *length));
+  AssignVariable(table, result, substring(source.view(), *start, *length));
 }
 
 void position_command(tVarArray& table, std::u16string_view parameters, CommandServices& services) {
-  const FourPieces pieces = split_four(parameters);
-  const Text needle = ExpandText(table, pieces.first);
-  const Text haystack = ExpandText(table, pieces.second);
-  const Text start_text = ExpandText(table, pieces.third);
+  const auto [needle_field, haystack_field, start_field, result_field] = split_fields<4>(parameters);
+  const Text needle = ExpandText(table, needle_field);
+  const Text haystack = ExpandText(table, haystack_field);
+  const Text start_text = ExpandText(table, start_field);
   // The result name, and after a further comma the mode text.
-  const CommaSplit tail = split_at_first_comma(pieces.rest);
-  const bool has_mode = tail.first.size() != pieces.rest.size();
+  const CommaSplit tail = split_at_first_comma(result_field);
   const std::u16string_view result = tail.first;
   Text mode_holder;
-  const std::u16string_view mode = has_mode ? ExpandToView(table, tail.rest, mode_holder) : u"TRUE";
+  const std::u16string_view mode = contains_comma(result_field) ? ExpandToView(table, tail.rest, mode_holder) : u"TRUE";
 
   // A start past the end, read loosely and unsigned (so a negative one too), finds nothing.
   const auto loose_start = static_cast<std::uint32_t>(read_integer_or_zero(start_text.view()));
@@ -147,15 +135,15 @@ void length_command(tVarArray& table, std::u16string_view parameters, CommandSer
 }
 
 void replace_command(tVarArray& table, std::u16string_view parameters, CommandServices&) {
-  const FourPieces pieces = split_four(parameters);
-  const Text source = ExpandText(table, pieces.first);
-  const Text find = ExpandText(table, pieces.second);
-  const Text replacement = ExpandText(table, pieces.third);
+  const auto [source_field, find_field, replacement_field, result] = split_fields<4>(parameters);
+  const Text source = ExpandText(table, source_field);
+  const Text find = ExpandText(table, find_field);
+  const Text replacement = ExpandText(table, replacement_field);
   if (find.empty() || source.view().find(find.view()) == std::u16string_view::npos) {
-    AssignVariable(table, pieces.rest, source);  // unchanged: the stored text is shared
+    AssignVariable(table, result, source);  // unchanged: the stored text is shared
     return;
   }
-  AssignVariable(table, pieces.rest, replace_all(source.view(), find.view(), replacement.view()));
+  AssignVariable(table, result, replace_all(source.view(), find.view(), replacement.view()));
 }
 
 void separate_command(tVarArray& table, std::u16string_view parameters, CommandServices&) {
@@ -163,10 +151,9 @@ void separate_command(tVarArray& table, std::u16string_view parameters, CommandS
   const Text source = ExpandText(table, split.first);
   // The rest is expanded as a whole before it is split again, so the result name may
   // come from a variable, and the delimiter is expanded a second time on its own.
-  const Text rest = ExpandText(table, split.rest);
-  const CommaSplit tail = split_at_first_comma(rest.view());
-  const Text delimiter = ExpandText(table, tail.first);
-  const std::u16string result(tail.rest);
+  ResolvingFields reader(table, split.rest);
+  const Text delimiter = reader.next();
+  const std::u16string result = reader.rest();
 
   std::u16string name = result + u"_";
   const std::size_t stem = name.size();

@@ -2,6 +2,7 @@
 #include "values/variable_table.h"
 
 #include "values/ascii.h"
+#include "values/number_format.h"
 #include "values/number_readers.h"
 
 namespace dorovev {
@@ -46,10 +47,10 @@ void tVarArray::make_line_text() const {
   if (line >= 0 && line < kRemembered) {
     if (slot >= self.line_number_texts_.size()) self.line_number_texts_.resize(slot + 1);
     Text& text = self.line_number_texts_[slot];
-    if (text.empty()) text = Text(widen_ascii(std::to_string(line)));
+    if (text.empty()) text = Text(decimal(line));
     entry.Value = text;
   } else {
-    entry.Value = Text(widen_ascii(std::to_string(line)));
+    entry.Value = Text(decimal(line));
   }
   entry.facts = ValueFacts{};
 }

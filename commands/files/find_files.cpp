@@ -1,6 +1,7 @@
 // Searching a folder with FindFirstFile.
 #include "commands/files/find_files.h"
 
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 
 namespace dorovev::files {
@@ -16,7 +17,7 @@ std::vector<FoundEntry> find_entries(std::u16string_view pattern) {
   std::vector<FoundEntry> entries;
   if (pattern.empty()) return entries;
   WIN32_FIND_DATAW data;
-  UniqueFindHandle search(::FindFirstFileW(win32::wide(pattern).c_str(), &data));
+  win32::UniqueFindHandle search(::FindFirstFileW(win32::wide(pattern).c_str(), &data));
   if (!search) return entries;
   do {
     if (is_dot_entry(data.cFileName)) continue;
@@ -30,7 +31,7 @@ std::vector<FoundEntry> find_entries(std::u16string_view pattern) {
 bool matches_anything(std::u16string_view pattern) {
   if (pattern.empty()) return false;
   WIN32_FIND_DATAW data;
-  UniqueFindHandle search(::FindFirstFileW(win32::wide(pattern).c_str(), &data));
+  win32::UniqueFindHandle search(::FindFirstFileW(win32::wide(pattern).c_str(), &data));
   return static_cast<bool>(search);
 }
 

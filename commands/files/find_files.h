@@ -9,16 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/win32/unique_handle.h"
-
 namespace dorovev::files {
-
-struct FindHandleTraits {
-  using Value = HANDLE;
-  static Value invalid() noexcept { return INVALID_HANDLE_VALUE; }
-  static void close(Value value) noexcept { ::FindClose(value); }
-};
-using UniqueFindHandle = win32::UniqueResource<FindHandleTraits>;
 
 struct FoundEntry {
   std::u16string name;

@@ -71,9 +71,9 @@ void register_info_commands(CommandTable& table) {
 // `file,spec,...`: the file's last-write day against today minus the days of spec. A
 // missing file (or a folder) is reported and fails the test.
 bool file_changed_test(RunContext& run, std::u16string_view parameters) {
-  const CommaSplit split = split_at_first_comma(parameters);
-  const Text file = run.resolve(split.first);
-  const Text spec = run.resolve(split_at_first_comma(split.rest).first);
+  const ParameterPieces pieces(parameters);
+  const Text file = run.resolve(pieces[0]);
+  const Text spec = run.resolve(pieces[1]);
   const std::optional<LocalTime> written = files::last_write_time(file.view());
   if (!written) {
     run.report_runtime_error(translate(u"File specifed in IfFileChangedSince is not valid."));

@@ -17,18 +17,18 @@ using namespace codes;
 // `pattern,result[,delimiter]`: the files (folders when GFL_TYPE is 1) the pattern
 // matches, each with the pattern's folder in front, the last found first.
 void file_list_command(RunContext& run, std::u16string_view parameters) {
-  const CommaSplit split = split_at_first_comma(parameters);
-  const Text pattern = run.resolve(split.first);
-  const CommaSplit result = split_at_first_comma(split.rest);
+  const ParameterPieces pieces(parameters);
+  const Text pattern = run.resolve(pieces[0]);
+  const std::u16string_view result = pieces[1];
   std::u16string delimiter = u";";
-  if (split.rest.find(u',') != std::u16string_view::npos) delimiter = run.resolve(result.rest).str();
+  if (pieces.size() > 2) delimiter = run.resolve(pieces.rest_from(2)).str();
   const bool folders = run.setting_is_on(u"GFL_TYPE");
 
   std::vector<std::u16string> names;
   for (FoundEntry& entry : find_entries(pattern.view())) {
     if (entry.is_directory == folders) names.push_back(std::move(entry.name));
   }
-  AssignVariable(run.variables, result.first, join_in_reverse(listing_prefix(pattern.view()), names, delimiter));
+  AssignVariable(run.variables, result, join_in_reverse(listing_prefix(pattern.view()), names, delimiter));
 }
 
 // The files of directory + mask, and with `subfolders` those of every folder below that
@@ -56,12 +56,11 @@ std::int64_t count_files(const CountSearch& search, bool subfolders) {
 // `pattern,result,subfolders`. The two-piece form stores the count in its second piece
 // and searches no subfolders.
 void count_command(RunContext& run, std::u16string_view parameters) {
-  const CommaSplit split = split_at_first_comma(parameters);
-  const Text pattern = run.resolve(split.first);
-  const CommaSplit rest = split_at_first_comma(split.rest);
-  const bool subfolders = run.resolve(split_at_first_comma(rest.rest).first) == std::u16string_view(u"1");
+  const ParameterPieces pieces(parameters);
+  const Text pattern = run.resolve(pieces[0]);
+  const bool subfolders = run.resolve(pieces[2]) == std::u16string_view(u"1");
   const CountSearch search = split_count_pattern(pattern.view(), run.platform.current_directory());
-  AssignVariable(run.variables, rest.first, decimal(count_files(search, subfolders)));
+  AssignVariable(run.variables, pieces[1], decimal(count_files(search, subfolders)));
 }
 
 }  // namespace

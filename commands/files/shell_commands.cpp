@@ -17,14 +17,14 @@ using Operation = TShellFileOp::Operation;
 // a comma the line reports its missing parameter and does nothing.
 template <const char16_t* Message>
 bool run_with_target(RunContext& run, std::u16string_view parameters, Operation operation) {
-  const std::size_t comma = parameters.rfind(u',');
-  if (comma == std::u16string_view::npos) {
+  if (!contains_comma(parameters)) {
     run.report_runtime_error(translate(Message));
     return false;
   }
-  const Text source = run.resolve(parameters.substr(0, comma));
-  const Text target = run.resolve(parameters.substr(comma + 1));
-  TShellFileOp& shell = ShellFileOp1();
+  const LastCommaSplit split = split_at_last_comma(parameters);
+  const Text source = run.resolve(split.front);
+  const Text target = run.resolve(split.last);
+  TShellFileOp& shell = ShellFileOp1(run.process);
   shell.RenameOnCollision = !run.setting_is_on(u"CF_OVERWRITE");
   shell.add_source(source.view());
   shell.set_target(target.view());
@@ -52,7 +52,7 @@ void rename_command(RunContext& run, std::u16string_view parameters) {
 // The whole parameter is one path, wildcards allowed; folders go too, for good.
 void delete_command(RunContext& run, std::u16string_view parameters) {
   const Text path = run.resolve(parameters);
-  TShellFileOp& shell = ShellFileOp1();
+  TShellFileOp& shell = ShellFileOp1(run.process);
   shell.add_source(path.view());
   shell.set_target(u"");
   shell.run(Operation::kDelete);

@@ -131,9 +131,16 @@ bool TShellFileOp::run(Operation operation) {
   return result == 0 && !operation_record.fAnyOperationsAborted;
 }
 
-TShellFileOp& ShellFileOp1() {
-  static TShellFileOp instance;
-  return instance;
-}
+namespace {
+
+// The main window's instance: its settings carry over from one command to the next, for
+// every run of the process.
+struct ShellFileOpTable final : ProcessTable {
+  TShellFileOp instance;
+};
+
+}  // namespace
+
+TShellFileOp& ShellFileOp1(ProcessState& process) { return process.table<ShellFileOpTable>().instance; }
 
 }  // namespace dorovev::files

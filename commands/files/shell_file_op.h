@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/process_state.h"
+
 namespace dorovev::files {
 
 class TShellFileOp {
@@ -35,7 +37,7 @@ class TShellFileOp {
   std::u16string target_;
 };
 
-// The instance the file commands share, as the main window has it.
-TShellFileOp& ShellFileOp1();
+// The instance the file commands share, as the main window has it: one for the process.
+TShellFileOp& ShellFileOp1(ProcessState& process);
 
 }  // namespace dorovev::files

@@ -19,6 +19,7 @@
 #include "values/comma_split.h"
 #include "values/file_names.h"
 #include "values/number_readers.h"
+#include "values/resolving_fields.h"
 #include "values/text_lines.h"
 
 namespace dorovev::files {
@@ -64,10 +65,9 @@ class FileByteSource final : public ByteSource {
 void read_line_command(RunContext& run, std::u16string_view parameters) {
   const CommaSplit split = split_at_first_comma(parameters);
   const Text file = run.resolve(split.first);
-  const Text rest = run.resolve(split.rest);
-  const CommaSplit pieces = split_at_first_comma(rest.view());
-  const std::optional<std::int32_t> number = read_strict_integer(run.resolve(pieces.first).view());
-  const std::u16string_view result = pieces.rest;
+  ResolvingFields reader(run.variables, split.rest);
+  const std::optional<std::int32_t> number = read_strict_integer(reader.next().view());
+  const std::u16string_view result = reader.rest();
   if (!number || !run.platform.file_exists(file.view())) {
     AssignVariable(run.variables, result, kNoFile);
     return;
@@ -116,9 +116,9 @@ void read_file_command(RunContext& run, std::u16string_view parameters) {
 void write_line_command(RunContext& run, std::u16string_view parameters) {
   const CommaSplit split = split_at_first_comma(parameters);
   const Text file = run.resolve(split.first);
-  const Text rest = run.resolve(split.rest);
-  const CommaSplit pieces = split_at_first_comma(rest.view());
-  const Text text = run.resolve(pieces.rest);
+  ResolvingFields reader(run.variables, split.rest);
+  const std::u16string result = reader.next_name();
+  const Text text = reader.remainder();
   std::string bytes = run.platform.text_to_ansi(text.view());
   if (!run.setting_is_on(u"WLN_NOCRLF")) bytes += "\r\n";
 
@@ -130,7 +130,7 @@ void write_line_command(RunContext& run, std::u16string_view parameters) {
     if (!handle) error = ::GetLastError();
   }
   if (!handle) {
-    AssignVariable(run.variables, pieces.first, decimal(error));
+    AssignVariable(run.variables, result, decimal(error));
     return;
   }
   DWORD written = 0;
@@ -140,7 +140,7 @@ void write_line_command(RunContext& run, std::u16string_view parameters) {
     return run.report_file_fault(kCannotWrite, file.view());
   }
   if (!::CloseHandle(handle.release())) return run.report_file_fault(kCannotWrite, file.view());
-  AssignVariable(run.variables, pieces.first, u"0");
+  AssignVariable(run.variables, result, u"0");
 }
 
 // Writes the bytes to a new temporary file in the output's folder and puts it in the
@@ -176,15 +176,12 @@ bool replace_file(std::u16string_view output, std::string_view first, std::strin
 // `first,second,output,result`: the two files one after the other written to output;
 // the result is the number of bytes written, or -1 when first or second is missing.
 void join_files_command(RunContext& run, std::u16string_view parameters) {
-  const CommaSplit split1 = split_at_first_comma(parameters);
-  const Text first = run.resolve(split1.first);
-  const Text rest1 = run.resolve(split1.rest);
-  const CommaSplit split2 = split_at_first_comma(rest1.view());
-  const Text second = run.resolve(split2.first);
-  const Text rest2 = run.resolve(split2.rest);
-  const CommaSplit split3 = split_at_first_comma(rest2.view());
-  const Text output = run.resolve(split3.first);
-  const std::u16string_view result = split3.rest;
+  const CommaSplit split = split_at_first_comma(parameters);
+  const Text first = run.resolve(split.first);
+  ResolvingFields reader(run.variables, split.rest);
+  const Text second = reader.next();
+  const Text output = reader.next();
+  const std::u16string_view result = reader.rest();
   if (!run.platform.file_exists(first.view()) || !run.platform.file_exists(second.view())) {
     AssignVariable(run.variables, result, u"-1");
     return;

@@ -5,11 +5,13 @@ namespace dorovev::input {
 namespace {
 
 // Input is blocked for the whole desktop, so the state is the process's, not a run's.
-bool blocked_by_us = false;
-BlockInputFunction replacement = nullptr;
+struct InputBlockTable final : ProcessTable {
+  bool blocked_by_us = false;
+  BlockInputFunction replacement = nullptr;
+};
 
-BlockInputFunction block_input_function() {
-  if (replacement) return replacement;
+BlockInputFunction block_input_function(ProcessState& process) {
+  if (const BlockInputFunction replacement = process.table<InputBlockTable>().replacement) return replacement;
   const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
   if (!user32) return nullptr;
   return reinterpret_cast<BlockInputFunction>(reinterpret_cast<void*>(::GetProcAddress(user32, "BlockInput")));
@@ -17,20 +19,22 @@ BlockInputFunction block_input_function() {
 
 }  // namespace
 
-void set_input_blocked(bool blocked) {
-  const BlockInputFunction block = block_input_function();
+void set_input_blocked(ProcessState& process, bool blocked) {
+  const BlockInputFunction block = block_input_function(process);
   if (!block) return;
   const BOOL done = block(blocked ? TRUE : FALSE);
   // A block that the system refused is no block to lift; an unblock always ends ours.
-  blocked_by_us = blocked && done != FALSE;
+  process.table<InputBlockTable>().blocked_by_us = blocked && done != FALSE;
 }
 
-bool input_blocked() { return blocked_by_us; }
+bool input_blocked(ProcessState& process) { return process.table<InputBlockTable>().blocked_by_us; }
 
-void lift_input_block() {
-  if (blocked_by_us) set_input_blocked(false);
+void lift_input_block(ProcessState& process) {
+  if (input_blocked(process)) set_input_blocked(process, false);
 }
 
-void use_block_input_function(BlockInputFunction function) { replacement = function; }
+void use_block_input_function(ProcessState& process, BlockInputFunction function) {
+  process.table<InputBlockTable>().replacement = function;
+}
 
 }  // namespace dorovev::input

@@ -11,6 +11,7 @@
 #include "engine/dispatch.h"
 #include "engine/pumped_wait.h"
 #include "engine/run_context.h"
+#include "values/comma_split.h"
 #include "values/key_names.h"
 #include "values/number_readers.h"
 
@@ -88,15 +89,12 @@ void release_command(RunContext& run, std::u16string_view parameters) {
 // item or one that is no number types code 0.
 void ascii_keys_command(RunContext& run, std::u16string_view parameters) {
   TSendKeys sender = key_sender(run);
-  std::size_t start = 0;
-  while (start <= parameters.size()) {
-    std::size_t comma = parameters.find(u',', start);
-    if (comma == std::u16string_view::npos) comma = parameters.size();
-    const Text item = run.resolve(parameters.substr(start, comma - start));
+  const ParameterPieces pieces(parameters);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Text item = run.resolve(pieces[i]);
     KeyActions actions;
     type_by_alt_code(actions, read_integer_or_zero(item.view()));
     sender.perform(actions);
-    start = comma + 1;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "commands/input/input_commands.h"
 #include "commands/input/lock_wait_key.h"
 #include "engine/dispatch.h"
+#include "engine/poll_wait.h"
 #include "engine/run_context.h"
 
 namespace dorovev {
@@ -42,21 +43,22 @@ BYTE virtual_key_of(const WaitKey& key) {
 }
 
 // WaitKeyDown>key: checks at once, then whenever a message comes and at least every 250
-// milliseconds, processing messages in between, until the key is down or a stop is
-// requested. A key that names nothing is never down, so only the stop ends that wait.
+// milliseconds, until the key is down or a stop is requested. The key's state as this
+// thread sees it changes as its messages are served, so they are served before each check.
+// A key that names nothing is never down, so only the stop ends that wait.
 void wait_key_down_command(RunContext& run, std::u16string_view parameters) {
   const BYTE key = virtual_key_of(read_wait_key(run.resolve(parameters).view()));
   // The layout's answer for a character it lacks is 0xFF, which no key is; 0 names none.
   const auto down = [key] { return key != 0 && key != 0xFF && (::GetKeyState(key) & 0x8000) != 0; };
-  while (!down() && !run.process.stop_requested) {
-    run.platform.wait_for_messages(250);
-    run.platform.process_messages();
-  }
+  PollOptions options;
+  options.shortest_gap = 250;
+  options.messages_first = true;
+  poll_until(run, options, down);
 }
 
 // BlockInput>1 blocks the user's keyboard and mouse input, anything else unblocks it.
 void block_input_command(RunContext& run, std::u16string_view parameters) {
-  input::set_input_blocked(run.resolve(parameters) == std::u16string_view(u"1"));
+  input::set_input_blocked(run.process, run.resolve(parameters) == std::u16string_view(u"1"));
 }
 
 }  // namespace

@@ -76,10 +76,10 @@ void cursor_position_command(RunContext& run, std::u16string_view parameters) {
 // coordinates, or relative to the foreground window's top-left corner when the third
 // item resolves to "1". The runtime joins that thread's input only for the question.
 void caret_position_command(RunContext& run, std::u16string_view parameters) {
-  const CommaSplit first = split_at_first_comma(parameters);
-  const CommaSplit second = split_at_first_comma(first.rest);
-  const std::u16string_view relative_text = split_at_first_comma(second.rest).first;
-  const bool relative = run.resolve(relative_text) == std::u16string_view(u"1");
+  const ParameterPieces pieces(parameters);
+  const std::u16string_view x_name = pieces[0];
+  const std::u16string_view y_name = pieces[1];
+  const bool relative = run.resolve(pieces[2]) == std::u16string_view(u"1");
 
   const HWND foreground = ::GetForegroundWindow();
   const DWORD own_thread = ::GetCurrentThreadId();
@@ -105,11 +105,11 @@ void caret_position_command(RunContext& run, std::u16string_view parameters) {
   if (attached) ::AttachThreadInput(own_thread, foreground_thread, FALSE);
 
   if (has_caret) {
-    AssignVariable(run.variables, first.first, decimal(caret.x));
-    AssignVariable(run.variables, second.first, decimal(caret.y));
+    AssignVariable(run.variables, x_name, decimal(caret.x));
+    AssignVariable(run.variables, y_name, decimal(caret.y));
   } else {
-    AssignVariable(run.variables, first.first, u"NO_CARET");
-    AssignVariable(run.variables, second.first, u"NO_CARET");
+    AssignVariable(run.variables, x_name, u"NO_CARET");
+    AssignVariable(run.variables, y_name, u"NO_CARET");
   }
 }
 

@@ -28,14 +28,14 @@ constexpr CLSID kConnectionClass = {0x00000514, 0x0000, 0x0010, {0x80, 0x00, 0x0
 constexpr IID kConnectionInterface = {0x00000550, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x6D, 0x2E, 0xA4}};
 
 using integration::Bstr;
-using integration::ComPtr;
 using integration::Variant;
 using integration::variant_text;
+using win32::UniqueComPointer;
 
 // The message of the error that the failed call `result` left: the description the object
 // set, or the system's text for the code.
 std::u16string error_message(HRESULT result) {
-  ComPtr<IErrorInfo> info;
+  UniqueComPointer<IErrorInfo> info;
   if (::GetErrorInfo(0, info.put()) == S_OK && info) {
     Bstr description;
     if (SUCCEEDED(info->GetDescription(description.put())) && description.get() && description.text() != u"") {
@@ -58,7 +58,7 @@ class AdoRows final : public DatabaseRows {
  public:
   // Takes the recordset that Execute gave, which is absent or closed for a statement
   // without rows.
-  explicit AdoRows(_ADORecordset* recordset) : recordset_(recordset) {
+  explicit AdoRows(UniqueComPointer<_ADORecordset> recordset) : recordset_(std::move(recordset)) {
     LONG state = adStateClosed;
     if (recordset_ && SUCCEEDED(recordset_->get_State(&state)) && (state & adStateOpen) &&
         SUCCEEDED(recordset_->get_Fields(fields_.put())) && fields_) {
@@ -67,12 +67,10 @@ class AdoRows final : public DatabaseRows {
       valid_ = true;
     }
   }
+  // The fields go before the recordset is closed and released.
   ~AdoRows() override {
     fields_.reset();
-    if (recordset_) {
-      recordset_->Close();
-      recordset_->Release();
-    }
+    if (recordset_) recordset_->Close();
   }
 
   bool next_row() override {
@@ -87,7 +85,7 @@ class AdoRows final : public DatabaseRows {
   std::size_t field_count() override { return count_; }
 
   std::u16string field_name(std::size_t index) override {
-    ComPtr<ADOField> field;
+    UniqueComPointer<ADOField> field;
     Bstr name;
     if (!item(index, field) || FAILED(field->get_Name(name.put()))) return {};
     return name.text();
@@ -95,7 +93,7 @@ class AdoRows final : public DatabaseRows {
 
   bool field_text(std::size_t index, std::u16string& text) override {
     text.clear();
-    ComPtr<ADOField> field;
+    UniqueComPointer<ADOField> field;
     Variant value;
     if (!valid_ || !item(index, field) || FAILED(field->get_Value(value.get()))) return valid_ = false;
     text = variant_text(*value.get());
@@ -103,7 +101,7 @@ class AdoRows final : public DatabaseRows {
   }
 
  private:
-  bool item(std::size_t index, ComPtr<ADOField>& field) {
+  bool item(std::size_t index, UniqueComPointer<ADOField>& field) {
     if (!fields_ || index >= count_) return false;
     VARIANT position;
     position.vt = VT_I4;
@@ -111,8 +109,8 @@ class AdoRows final : public DatabaseRows {
     return SUCCEEDED(fields_->get_Item(position, field.put())) && field;
   }
 
-  _ADORecordset* recordset_;
-  ComPtr<ADOFields> fields_;
+  UniqueComPointer<_ADORecordset> recordset_;
+  UniqueComPointer<ADOFields> fields_;
   std::size_t count_ = 0;
   bool valid_ = false;
   bool started_ = false;
@@ -122,18 +120,14 @@ class AdoConnection final : public DatabaseConnection {
  public:
   // COM stays initialised on this thread for as long as the object lives.
   HRESULT create() {
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    initialised_com_ = SUCCEEDED(com);
+    apartment_ = win32::enter_single_threaded_apartment();
     const HRESULT result = ::CoCreateInstance(kConnectionClass, nullptr, CLSCTX_INPROC_SERVER, kConnectionInterface,
                                               reinterpret_cast<void**>(connection_.put()));
     return SUCCEEDED(result) && !connection_ ? E_NOINTERFACE : result;
   }
 
-  ~AdoConnection() override {
-    close();
-    connection_.reset();
-    if (initialised_com_) ::CoUninitialize();
-  }
+  // The connection goes before COM on this thread.
+  ~AdoConnection() override { close(); }
 
   OpenOutcome open(std::u16string_view connection_string) override {
     const Bstr text(connection_string);
@@ -152,18 +146,15 @@ class AdoConnection final : public DatabaseConnection {
   std::unique_ptr<DatabaseRows> query(std::u16string_view sql) override {
     const Bstr text(sql);
     Variant affected;
-    _ADORecordset* recordset = nullptr;
-    if (FAILED(connection_->Execute(text.get(), affected.get(), adCmdText, &recordset))) {
-      if (recordset) recordset->Release();
-      return nullptr;
-    }
-    return std::make_unique<AdoRows>(recordset);
+    UniqueComPointer<_ADORecordset> recordset;
+    if (FAILED(connection_->Execute(text.get(), affected.get(), adCmdText, recordset.put()))) return nullptr;
+    return std::make_unique<AdoRows>(std::move(recordset));
   }
 
   std::optional<std::int64_t> execute(std::u16string_view sql) override {
     const Bstr text(sql);
     Variant affected;
-    ComPtr<_ADORecordset> recordset;
+    UniqueComPointer<_ADORecordset> recordset;
     if (FAILED(connection_->Execute(text.get(), affected.get(), static_cast<long>(adCmdText) | static_cast<long>(adExecuteNoRecords), recordset.put()))) {
       return std::nullopt;
     }
@@ -177,8 +168,8 @@ class AdoConnection final : public DatabaseConnection {
   }
 
  private:
-  ComPtr<_ADOConnection> connection_;
-  bool initialised_com_ = false;
+  win32::UniqueComApartment apartment_;
+  UniqueComPointer<_ADOConnection> connection_;
 };
 
 }  // namespace

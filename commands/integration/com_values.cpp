@@ -13,12 +13,11 @@ std::u16string variant_text(VARIANT& value) {
 }
 
 std::u16string system_message(HRESULT result) {
-  wchar_t* text = nullptr;
+  win32::UniqueLocalMemory<wchar_t*> text;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      static_cast<DWORD>(result), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::u16string message = text ? win32::from_wide(text, length) : std::u16string();
-  if (text) ::LocalFree(text);
+      static_cast<DWORD>(result), 0, reinterpret_cast<wchar_t*>(text.put()), 0, nullptr);
+  std::u16string message = text ? win32::from_wide(text.get(), length) : std::u16string();
   while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n' || message.back() == u' ')) {
     message.pop_back();
   }

@@ -1,5 +1,6 @@
-// What the COM-based commands share: interface pointers, BSTRs and variants that free
-// themselves, a variant's text as scripts read it, and the system's text for a result code.
+// What the COM-based commands share: BSTRs and variants that free themselves, a variant's
+// text as scripts read it, and the system's text for a result code. Interface pointers are
+// owned by win32::UniqueComPointer.
 #pragma once
 
 #include <windows.h>
@@ -8,33 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win32/unique_com.h"
 #include "platform/win32/wide.h"
 
 namespace dorovev::integration {
-
-// A COM interface pointer, released once.
-template <typename Interface>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() { reset(); }
-  Interface* get() const { return pointer_; }
-  Interface* operator->() const { return pointer_; }
-  explicit operator bool() const { return pointer_ != nullptr; }
-  Interface** put() {
-    reset();
-    return &pointer_;
-  }
-  void reset() {
-    if (pointer_) pointer_->Release();
-    pointer_ = nullptr;
-  }
-
- private:
-  Interface* pointer_ = nullptr;
-};
 
 // A BSTR of a text, freed once.
 class Bstr {

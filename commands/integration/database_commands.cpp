@@ -45,9 +45,8 @@ DatabaseConnection* connection_named_by(RunContext& run, std::u16string_view fie
 // result is then "ERR" as well, as for a connection that opened without error but is not
 // open, so a script that goes on past the report never sees a number from an earlier call.
 void connect_command(RunContext& run, std::u16string_view parameters) {
-  const std::size_t comma = parameters.rfind(u',');
-  const std::u16string_view result = comma == std::u16string_view::npos ? u"" : parameters.substr(comma + 1);
-  const Text connection_string = run.resolve(parameters.substr(0, comma));
+  const auto [connection_text, result] = split_at_last_comma(parameters);
+  const Text connection_string = run.resolve(connection_text);
   DatabaseConnections& table = run.table<DatabaseConnections>();
   table.connections.push_back(database::make_connection_for(connection_string.view()));
   DatabaseConnection& connection = *table.connections.back();
@@ -67,15 +66,8 @@ struct QueryFields {
 };
 
 QueryFields split_query_fields(std::u16string_view parameters) {
-  QueryFields fields;
-  CommaSplit split = split_at_first_comma(parameters);
-  fields.connection = split.first;
-  for (std::u16string_view* field : {&fields.sql, &fields.array, &fields.record_count, &fields.field_count}) {
-    split = split_at_first_comma(split.rest);
-    *field = split.first;
-  }
-  fields.use_names = split.rest;
-  return fields;
+  const auto [connection, sql, array, record_count, field_count, use_names] = split_fields<6>(parameters);
+  return {connection, sql, array, record_count, field_count, use_names};
 }
 
 struct RowsRead {
@@ -119,12 +111,11 @@ void query_command(RunContext& run, std::u16string_view parameters) {
 }
 
 void execute_command(RunContext& run, std::u16string_view parameters) {
-  const CommaSplit connection_field = split_at_first_comma(parameters);
-  const CommaSplit sql_field = split_at_first_comma(connection_field.rest);
-  DatabaseConnection* connection = connection_named_by(run, connection_field.first);
+  const auto [connection_field, sql, result] = split_fields<3>(parameters);
+  DatabaseConnection* connection = connection_named_by(run, connection_field);
   if (!connection) return;
-  const std::int64_t affected = connection->execute(run.resolve(sql_field.first).view()).value_or(0);
-  AssignVariable(run.variables, sql_field.rest, decimal(affected));
+  const std::int64_t affected = connection->execute(run.resolve(sql).view()).value_or(0);
+  AssignVariable(run.variables, result, decimal(affected));
 }
 
 void close_command(RunContext& run, std::u16string_view parameters) {

@@ -17,7 +17,9 @@
 #include <new>
 #include <utility>
 
+#include "engine/poll_wait.h"
 #include "engine/run_context.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 
 namespace dorovev {
@@ -32,6 +34,7 @@ struct PendingTransaction {
   std::string data;  // the answer to a request, up to its first null
 };
 
+// Namespace scope: the library's callback, which gets no context pointer, must reach it.
 thread_local PendingTransaction* pending = nullptr;
 
 // The answer's bytes are copied while the handle is still valid: the library frees it when
@@ -60,88 +63,56 @@ HDDEDATA CALLBACK client_callback(UINT type, UINT format, HCONV conversation, HS
   return nullptr;
 }
 
-// A string handle of one library instance.
-class StringHandle {
- public:
-  StringHandle(DWORD instance, std::u16string_view text)
-      : instance_(instance), handle_(::DdeCreateStringHandleW(instance, win32::wide(text).c_str(), CP_WINUNICODE)) {}
-  StringHandle(const StringHandle&) = delete;
-  StringHandle& operator=(const StringHandle&) = delete;
-  ~StringHandle() {
-    if (handle_) ::DdeFreeStringHandle(instance_, handle_);
-  }
-  HSZ get() const { return handle_; }
+// A string handle of one library instance; nothing when the library refused it.
+win32::UniqueDdeString string_handle(DWORD instance, std::u16string_view text) {
+  const HSZ handle = ::DdeCreateStringHandleW(instance, win32::wide(text).c_str(), CP_WINUNICODE);
+  return win32::UniqueDdeString({instance, handle});
+}
 
- private:
-  DWORD instance_;
-  HSZ handle_;
-};
-
-// The library instance of one exchange.
-class ClientInstance {
- public:
-  ClientInstance() {
-    if (::DdeInitializeW(&id_, client_callback, APPCMD_CLIENTONLY | CBF_SKIP_ALLNOTIFICATIONS, 0) != DMLERR_NO_ERROR) {
-      id_ = 0;
-    }
+// The library instance of one exchange; nothing when the library could not start.
+win32::UniqueDdeInstance client_instance() {
+  DWORD id = 0;
+  if (::DdeInitializeW(&id, client_callback, APPCMD_CLIENTONLY | CBF_SKIP_ALLNOTIFICATIONS, 0) != DMLERR_NO_ERROR) {
+    return {};
   }
-  ClientInstance(const ClientInstance&) = delete;
-  ClientInstance& operator=(const ClientInstance&) = delete;
-  ~ClientInstance() {
-    if (id_) ::DdeUninitialize(id_);
-  }
-  DWORD id() const { return id_; }
-
- private:
-  DWORD id_ = 0;
-};
+  return win32::UniqueDdeInstance(id);
+}
 
 // A connected conversation, disconnected when it goes. An empty service or topic names no
 // server: the library would take it as "any", and talk to whichever server answered first.
-class Conversation {
- public:
-  Conversation(const ClientInstance& instance, std::u16string_view service, std::u16string_view topic) {
-    if (!instance.id() || service.empty() || topic.empty()) return;
-    const StringHandle service_handle(instance.id(), service);
-    const StringHandle topic_handle(instance.id(), topic);
-    if (!service_handle.get() || !topic_handle.get()) return;
-    handle_ = ::DdeConnect(instance.id(), service_handle.get(), topic_handle.get(), nullptr);
-  }
-  Conversation(const Conversation&) = delete;
-  Conversation& operator=(const Conversation&) = delete;
-  ~Conversation() {
-    if (handle_) ::DdeDisconnect(handle_);
-  }
-  HCONV get() const { return handle_; }
-
- private:
-  HCONV handle_ = nullptr;
-};
+win32::UniqueDdeConversation connect_conversation(const win32::UniqueDdeInstance& instance,
+                                                  std::u16string_view service, std::u16string_view topic) {
+  if (!instance || service.empty() || topic.empty()) return {};
+  const win32::UniqueDdeString service_handle = string_handle(instance.get(), service);
+  const win32::UniqueDdeString topic_handle = string_handle(instance.get(), topic);
+  if (!service_handle || !topic_handle) return {};
+  return win32::UniqueDdeConversation(
+      ::DdeConnect(instance.get(), service_handle.get().handle, topic_handle.get().handle, nullptr));
+}
 
 // Waits for the pending transaction while processing messages, until it completes, the
-// bound passes or the run is stopped.
+// bound passes or the run is stopped. The answer comes to the callback while messages are
+// served, so each serving is followed by a look; an answer that comes as the bound passes
+// is taken.
 void wait_for(RunContext& run, const PendingTransaction& transaction) {
-  const DWORD bound = static_cast<DWORD>(kDdeTransactionBound.count());
-  const DWORD start = ::GetTickCount();
-  for (;;) {
-    run.platform.process_messages();
-    if (transaction.complete || run.process.stop_requested) return;
-    const DWORD elapsed = ::GetTickCount() - start;  // a difference survives the count's wrap
-    if (elapsed >= bound) return;
-    ::MsgWaitForMultipleObjectsEx(0, nullptr, bound - elapsed, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-  }
+  PollOptions options;
+  options.timeout = static_cast<std::uint64_t>(kDdeTransactionBound.count());
+  options.shortest_gap = 1000;  // the answer comes as a message: the timer is a safeguard
+  options.messages_first = true;
+  poll_until(run, options, [&transaction] { return transaction.complete; });
 }
 
 // Sends one transaction on `conversation` and waits for its answer. The transaction is
 // abandoned afterwards in every case: the library keeps a completed asynchronous
 // transaction queued until then, and a queued one would hold up the disconnection.
-PendingTransaction transact(RunContext& run, const ClientInstance& instance, const Conversation& conversation,
-                            std::u16string_view item, UINT type, std::string_view data) {
+PendingTransaction transact(RunContext& run, const win32::UniqueDdeInstance& instance,
+                            const win32::UniqueDdeConversation& conversation, std::u16string_view item, UINT type,
+                            std::string_view data) {
   PendingTransaction transaction;
   transaction.conversation = conversation.get();
   transaction.wants_data = type == XTYP_REQUEST;
-  const StringHandle item_handle(instance.id(), item);
-  if (!item_handle.get()) return transaction;
+  const win32::UniqueDdeString item_handle = string_handle(instance.get(), item);
+  if (!item_handle) return transaction;
   std::string buffer;
   if (type == XTYP_POKE) {
     buffer.assign(data);
@@ -150,12 +121,12 @@ PendingTransaction transact(RunContext& run, const ClientInstance& instance, con
   DWORD id = 0;
   PendingTransaction* const outer = std::exchange(pending, &transaction);
   const HDDEDATA sent = ::DdeClientTransaction(buffer.empty() ? nullptr : reinterpret_cast<LPBYTE>(buffer.data()),
-                                               static_cast<DWORD>(buffer.size()), conversation.get(), item_handle.get(),
-                                               CF_TEXT, type, TIMEOUT_ASYNC, &id);
+                                               static_cast<DWORD>(buffer.size()), conversation.get(),
+                                               item_handle.get().handle, CF_TEXT, type, TIMEOUT_ASYNC, &id);
   if (sent) {
     transaction.id = id;
     wait_for(run, transaction);
-    ::DdeAbandonTransaction(instance.id(), conversation.get(), id);
+    ::DdeAbandonTransaction(instance.get(), conversation.get(), id);
   }
   pending = outer;
   return transaction;
@@ -165,17 +136,17 @@ PendingTransaction transact(RunContext& run, const ClientInstance& instance, con
 
 std::optional<std::string> dde_request(RunContext& run, std::u16string_view service, std::u16string_view topic,
                                        std::u16string_view item) {
-  const ClientInstance instance;
-  const Conversation conversation(instance, service, topic);
-  if (!conversation.get()) return std::nullopt;
+  const win32::UniqueDdeInstance instance = client_instance();
+  const win32::UniqueDdeConversation conversation = connect_conversation(instance, service, topic);
+  if (!conversation) return std::nullopt;
   return transact(run, instance, conversation, item, XTYP_REQUEST, {}).data;
 }
 
 void dde_poke(RunContext& run, std::u16string_view service, std::u16string_view topic, std::u16string_view item,
               std::string_view data) {
-  const ClientInstance instance;
-  const Conversation conversation(instance, service, topic);
-  if (conversation.get()) transact(run, instance, conversation, item, XTYP_POKE, data);
+  const win32::UniqueDdeInstance instance = client_instance();
+  const win32::UniqueDdeConversation conversation = connect_conversation(instance, service, topic);
+  if (conversation) transact(run, instance, conversation, item, XTYP_POKE, data);
 }
 
 }  // namespace dorovev

@@ -1,12 +1,11 @@
 // The arguments of one DLL call.
 #include "commands/integration/dll_arguments.h"
 
-#include <windows.h>
-
 #include <algorithm>
 
 #include "commands/integration/dll_fields.h"
 #include "engine/run_context.h"
+#include "platform/win32/code_pages.h"
 #include "values/number_format.h"
 #include "values/number_readers.h"
 
@@ -22,27 +21,6 @@ std::optional<std::int32_t> size_setting(const RunContext& run, std::u16string_v
 }
 
 }  // namespace
-
-std::string to_system_code_page(std::u16string_view text) {
-  if (text.empty()) return {};
-  const auto* source = reinterpret_cast<const wchar_t*>(text.data());
-  const int size = static_cast<int>(text.size());
-  const int needed = ::WideCharToMultiByte(CP_ACP, 0, source, size, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return {};
-  std::string bytes(static_cast<std::size_t>(needed), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, source, size, bytes.data(), needed, nullptr, nullptr);
-  return bytes;
-}
-
-std::u16string from_system_code_page(std::string_view bytes) {
-  if (bytes.empty()) return {};
-  const int size = static_cast<int>(bytes.size());
-  const int needed = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-  if (needed <= 0) return {};
-  std::u16string text(static_cast<std::size_t>(needed), u'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, reinterpret_cast<wchar_t*>(text.data()), needed);
-  return text;
-}
 
 CallArguments::CallArguments(RunContext& run, const std::vector<std::u16string_view>& fields, StringWidth width)
     : width_(width),
@@ -67,7 +45,7 @@ CallArguments::CallArguments(RunContext& run, const std::vector<std::u16string_v
     const std::size_t characters = buffer_characters(size_setting(run, field.name));
     if (width == StringWidth::kNarrow) {
       std::string& buffer = narrow_buffers_[i];
-      const std::string bytes = to_system_code_page(resolved);
+      const std::string bytes = win32::to_ansi(resolved);
       buffer.assign(characters + 1, '\0');
       std::copy_n(bytes.begin(), std::min(bytes.size(), characters), buffer.begin());
     } else {
@@ -109,7 +87,7 @@ std::u16string CallArguments::value_after_call(std::size_t index) const {
   if (width_ == StringWidth::kNarrow) {
     const std::string& buffer = narrow_buffers_[index];
     const std::string_view bytes(buffer.data(), buffer.size() - 1);
-    return from_system_code_page(bytes.substr(0, std::min(bytes.find('\0'), bytes.size())));
+    return win32::from_ansi(bytes.substr(0, std::min(bytes.find('\0'), bytes.size())));
   }
   const std::u16string& buffer = wide_buffers_[index];
   const std::u16string_view text(buffer.data(), buffer.size() - 1);

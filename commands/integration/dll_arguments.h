@@ -47,9 +47,5 @@ class CallArguments {
   std::vector<std::intptr_t> pushed_;
 };
 
-// Text in the system's single-byte code page and back.
-std::string to_system_code_page(std::u16string_view text);
-std::u16string from_system_code_page(std::string_view bytes);
-
 }  // namespace dll
 }  // namespace dorovev

@@ -24,6 +24,8 @@
 #include "commands/integration/dll_guard.h"
 #include "commands/integration/dll_modules.h"
 #include "engine/run_context.h"
+#include "platform/win32/code_pages.h"
+#include "platform/win32/unique_handle.h"
 #include "values/number_format.h"
 #include "values/comma_split.h"
 
@@ -31,7 +33,8 @@
 // The thunk: called by libffi in place of the callee, with the callee's arguments. It sets
 // the return address aside, calls the callee with the arguments where they are, notes the
 // stack pointer before and after, and returns to libffi with the callee's registers. The
-// notes are plain globals: calls run on the GUI thread, one at a time.
+// notes are plain globals, at namespace scope because the thunk, written in assembly and
+// given no context, must reach them; calls run on the GUI thread, one at a time.
 extern "C" {
 void* dorovev_stack_probe_target;
 void* dorovev_stack_probe_return;
@@ -121,8 +124,10 @@ void call_library_function(RunContext& run, std::u16string_view parameters, Stri
 
   bool loaded_here = false;
   const HMODULE module = module_of(dll, loaded_here);
+  // A module loaded for this call alone is unloaded last, once every result is read.
+  const win32::UniqueModule loaded(loaded_here ? module : nullptr);
   CallState state;
-  if (module) state.procedure = ::GetProcAddress(module, to_system_code_page(function).c_str());
+  if (module) state.procedure = ::GetProcAddress(module, win32::to_ansi(function).c_str());
 
   if (!state.procedure) {
     AssignVariable(run.variables, result, kUnableToLoad);
@@ -153,7 +158,6 @@ void call_library_function(RunContext& run, std::u16string_view parameters, Stri
       }
     }
   }
-  if (loaded_here) ::FreeLibrary(module);
 }
 
 }  // namespace dorovev::dll

@@ -9,19 +9,13 @@
 #include "commands/integration/integration_commands.h"
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
-#include "values/ascii.h"
 #include "values/comma_split.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 namespace {
 
 constexpr unsigned kPointerBits = sizeof(void*) * 8;
-
-// A module handle is written as the unsigned number it is, at full width: under a 64-bit
-// process modules live above 4 GB.
-std::u16string handle_text(HMODULE module) {
-  return widen_ascii(std::to_string(reinterpret_cast<std::uintptr_t>(module)));
-}
 
 void lib_load_command(RunContext& run, std::u16string_view parameters) {
   const CommaSplit split = split_at_first_comma(parameters);
@@ -29,7 +23,9 @@ void lib_load_command(RunContext& run, std::u16string_view parameters) {
   bool took_reference = false;
   const HMODULE module = dll::find_or_load_module(dll, took_reference);
   if (took_reference) dll::remember_reference(module);
-  AssignVariable(run.variables, split.rest, module ? handle_text(module) : std::u16string(u"0"));
+  // The handle is the unsigned number it is, at full width: under a 64-bit process modules
+  // live above 4 GB. A module that did not load gives 0.
+  AssignVariable(run.variables, split.rest, unsigned_decimal(reinterpret_cast<std::uintptr_t>(module)));
 }
 
 // Releases only a reference that a LibLoad> or an imports loader took and still owes.

@@ -2,6 +2,7 @@
 #include "commands/integration/dll_fields.h"
 
 #include "values/ascii.h"
+#include "values/comma_split.h"
 #include "values/number_readers.h"
 
 namespace dorovev::dll {
@@ -26,27 +27,11 @@ bool take_prefix(std::u16string_view& field, std::u16string_view upper_prefix) n
 }  // namespace
 
 CallFields split_call_fields(std::u16string_view resolved_rest) {
+  const ParameterPieces pieces(resolved_rest);
   CallFields fields;
-  const std::size_t first = resolved_rest.find(u',');
-  if (first == std::u16string_view::npos) {
-    fields.function = resolved_rest;
-    return fields;
-  }
-  fields.function = resolved_rest.substr(0, first);
-  std::u16string_view rest = resolved_rest.substr(first + 1);
-  const std::size_t second = rest.find(u',');
-  if (second == std::u16string_view::npos) {
-    fields.result = rest;
-    return fields;
-  }
-  fields.result = rest.substr(0, second);
-  rest = rest.substr(second + 1);
-  for (;;) {
-    const std::size_t comma = rest.find(u',');
-    fields.arguments.push_back(rest.substr(0, comma));
-    if (comma == std::u16string_view::npos) break;
-    rest = rest.substr(comma + 1);
-  }
+  fields.function = pieces[0];
+  fields.result = pieces[1];
+  for (std::size_t i = 2; i < pieces.size(); ++i) fields.arguments.push_back(pieces[i]);
   return fields;
 }
 

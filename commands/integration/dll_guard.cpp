@@ -31,6 +31,7 @@ struct Recovery {
   volatile DWORD code = 0;
 };
 
+// Namespace scope: the vectored exception handler, which gets no context pointer, must reach it.
 thread_local Recovery* current_recovery = nullptr;
 
 [[noreturn]] __attribute__((noinline)) void resume_guard(Recovery* recovery) { __builtin_longjmp(recovery->jump, 1); }

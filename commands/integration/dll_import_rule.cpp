@@ -2,6 +2,8 @@
 #include "commands/integration/dll_import_rule.h"
 
 #include "values/ascii.h"
+#include "values/comma_split.h"
+#include "values/number_format.h"
 
 namespace dorovev::dll {
 
@@ -13,20 +15,17 @@ std::optional<ImportedLine> split_imported_line(std::u16string_view line) noexce
 
 std::optional<ImportedFields> take_imported_fields(std::u16string_view parameters, std::int32_t parms) {
   if (parms <= 0) return std::nullopt;
+  const auto count = static_cast<std::size_t>(parms);
+  const ParameterPieces pieces(parameters);
+  if (pieces.size() != count + 1) return std::nullopt;
   ImportedFields fields;
-  for (std::int32_t k = 0; k < parms; ++k) {
-    const std::size_t comma = parameters.find(u',');
-    if (comma == std::u16string_view::npos) return std::nullopt;
-    fields.arguments.push_back(parameters.substr(0, comma));
-    parameters.remove_prefix(comma + 1);
-  }
-  if (parameters.find(u',') != std::u16string_view::npos) return std::nullopt;
-  fields.result = parameters;
+  for (std::size_t k = 0; k < count; ++k) fields.arguments.push_back(pieces[k]);
+  fields.result = pieces[count];
   return fields;
 }
 
 std::u16string imported_call_text(std::uint64_t module, std::u16string_view function, const ImportedFields& fields) {
-  std::u16string text = widen_ascii(std::to_string(module));
+  std::u16string text = unsigned_decimal(module);
   text += u',';
   text += function;
   text += u',';

@@ -15,6 +15,7 @@
 #include "commands/integration/dll_modules.h"
 #include "commands/integration/integration_commands.h"
 #include "engine/run_context.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "values/ascii.h"
 #include "values/number_format.h"
@@ -88,7 +89,7 @@ std::int32_t ini_integer(const std::wstring& path, const std::u16string& section
 
 // Whether argument k is a buffer whose text the function's result measures.
 bool is_measured_buffer(const std::wstring& path, const std::u16string& section, std::int32_t k) {
-  const std::wstring parm = L"Parm" + std::to_wstring(k);
+  const std::wstring parm = wide(u"Parm" + decimal(k));
   return equals_ignoring_ascii_case(ini_text(path, section, parm.c_str()), u"BUFFER") &&
          equals_ignoring_ascii_case(ini_text(path, section, (parm + L"_EOL").c_str()), u"RESULT");
 }
@@ -124,8 +125,8 @@ void read_imports_folder(RunContext& run) {
   table.declarations.clear();
   const std::wstring folder = program_folder() + L"imports\\";
   WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileW((folder + L"*.ini").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  const win32::UniqueFindHandle search(::FindFirstFileW((folder + L"*.ini").c_str(), &found));
+  if (!search) return;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     const std::wstring ini_path = folder + found.cFileName;
@@ -138,8 +139,7 @@ void read_imports_folder(RunContext& run) {
     for (std::u16string& section : section_names(ini_path)) {
       table.declarations.push_back({ini_path, module, std::move(section)});
     }
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
+  } while (::FindNextFileW(search.get(), &found));
   run.offers_imported_calls = !table.declarations.empty();
 }
 
@@ -147,13 +147,12 @@ std::vector<std::u16string> imported_command_names() {
   std::vector<std::u16string> names;
   const std::wstring folder = program_folder() + L"imports\\";
   WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileW((folder + L"*.ini").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  const win32::UniqueFindHandle search(::FindFirstFileW((folder + L"*.ini").c_str(), &found));
+  if (!search) return names;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     for (std::u16string& section : section_names(folder + found.cFileName)) names.push_back(std::move(section));
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
+  } while (::FindNextFileW(search.get(), &found));
   return names;
 }
 

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 #include <vector>
 
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 
 namespace dorovev::dll {
@@ -13,12 +15,14 @@ namespace {
 // Nested runs share the list, and a stop empties it whichever run is current.
 struct ReferenceList {
   std::mutex lock;
-  std::vector<HMODULE> modules;
+  std::vector<win32::UniqueModule> modules;
 };
 
+// Never destroyed: references still owed when the process ends are left to the system,
+// which unloads every library then, rather than freed while static objects go.
 ReferenceList& references() {
-  static ReferenceList list;
-  return list;
+  static ReferenceList* const list = new ReferenceList;
+  return *list;
 }
 
 }  // namespace
@@ -41,30 +45,32 @@ void remember_reference(HMODULE module) {
   if (!module) return;
   ReferenceList& list = references();
   const std::lock_guard<std::mutex> held(list.lock);
-  list.modules.push_back(module);
+  list.modules.emplace_back(module);
 }
 
 bool release_reference(HMODULE module) {
+  win32::UniqueModule taken;  // freed once the lock is let go
   ReferenceList& list = references();
   {
     const std::lock_guard<std::mutex> held(list.lock);
-    const auto found = std::find(list.modules.begin(), list.modules.end(), module);
+    const auto found = std::find_if(list.modules.begin(), list.modules.end(),
+                                    [module](const win32::UniqueModule& entry) { return entry.get() == module; });
     if (found == list.modules.end()) return false;
+    taken = std::move(*found);
     list.modules.erase(found);
   }
-  ::FreeLibrary(module);
   return true;
 }
 
 void release_every_reference() {
-  std::vector<HMODULE> owed;
+  std::vector<win32::UniqueModule> owed;
   {
     ReferenceList& list = references();
     const std::lock_guard<std::mutex> held(list.lock);
     owed.swap(list.modules);
   }
   // The latest first, as they would be unloaded if each had been freed by hand.
-  for (auto module = owed.rbegin(); module != owed.rend(); ++module) ::FreeLibrary(*module);
+  while (!owed.empty()) owed.pop_back();
 }
 
 }  // namespace dorovev::dll

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands/integration/database_connection.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 
 namespace dorovev::database {
@@ -22,25 +23,19 @@ SQLWCHAR* sql_text(std::wstring& text) { return reinterpret_cast<SQLWCHAR*>(text
 
 // An ODBC handle of one type, freed with its type.
 template <SQLSMALLINT Type>
-class OdbcHandle {
- public:
-  OdbcHandle() = default;
-  OdbcHandle(const OdbcHandle&) = delete;
-  OdbcHandle& operator=(const OdbcHandle&) = delete;
-  ~OdbcHandle() { reset(); }
-  SQLHANDLE get() const { return handle_; }
-  bool allocate(SQLHANDLE parent) {
-    reset();
-    return succeeded(::SQLAllocHandle(Type, parent, &handle_));
-  }
-  void reset() {
-    if (handle_ != SQL_NULL_HANDLE) ::SQLFreeHandle(Type, handle_);
-    handle_ = SQL_NULL_HANDLE;
-  }
-
- private:
-  SQLHANDLE handle_ = SQL_NULL_HANDLE;
+struct OdbcHandleTraits {
+  using Value = SQLHANDLE;
+  static Value invalid() noexcept { return SQL_NULL_HANDLE; }
+  static void close(Value value) noexcept { ::SQLFreeHandle(Type, value); }
 };
+template <SQLSMALLINT Type>
+using OdbcHandle = win32::UniqueResource<OdbcHandleTraits<Type>>;
+
+// Allocates `handle` under `parent`, freeing what it held first.
+template <SQLSMALLINT Type>
+bool allocate(OdbcHandle<Type>& handle, SQLHANDLE parent) {
+  return succeeded(::SQLAllocHandle(Type, parent, handle.put()));
+}
 
 // The diagnostic records of `handle`, one "[state] message" a line.
 std::u16string diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
@@ -61,7 +56,7 @@ std::u16string diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
 
 class OdbcRows final : public DatabaseRows {
  public:
-  explicit OdbcRows(SQLHANDLE connection) { valid_ = statement_.allocate(connection); }
+  explicit OdbcRows(SQLHANDLE connection) { valid_ = allocate(statement_, connection); }
 
   bool run(std::u16string_view sql) {
     if (!valid_) return false;
@@ -135,9 +130,9 @@ class OdbcConnection final : public DatabaseConnection {
 
   OpenOutcome open(std::u16string_view connection_string) override {
     close();
-    if (!environment_.allocate(SQL_NULL_HANDLE)) return {true, u"The ODBC driver manager is not available"};
+    if (!allocate(environment_, SQL_NULL_HANDLE)) return {true, u"The ODBC driver manager is not available"};
     ::SQLSetEnvAttr(environment_.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    if (!connection_.allocate(environment_.get())) return {true, diagnostics(SQL_HANDLE_ENV, environment_.get())};
+    if (!allocate(connection_, environment_.get())) return {true, diagnostics(SQL_HANDLE_ENV, environment_.get())};
     std::wstring text = win32::wide(connection_string);
     SQLWCHAR completed[1024] = {};
     SQLSMALLINT completed_length = 0;
@@ -166,7 +161,7 @@ class OdbcConnection final : public DatabaseConnection {
   std::optional<std::int64_t> execute(std::u16string_view sql) override {
     if (!open_) return std::nullopt;
     OdbcHandle<SQL_HANDLE_STMT> statement;
-    if (!statement.allocate(connection_.get())) return std::nullopt;
+    if (!allocate(statement, connection_.get())) return std::nullopt;
     std::wstring text = win32::wide(sql);
     const SQLRETURN result = ::SQLExecDirectW(statement.get(), sql_text(text), SQL_NTS);
     if (result == SQL_NO_DATA) return 0;

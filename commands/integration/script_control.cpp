@@ -67,8 +67,8 @@ class ScriptErrorSink final : public IDispatch {
 };
 
 std::optional<ScriptError> read_error_object(IScriptControlObject* control) {
-  IScriptErrorObject* object = nullptr;
-  if (FAILED(control->get_Error(&object)) || !object) return std::nullopt;
+  win32::UniqueComPointer<IScriptErrorObject> object;
+  if (FAILED(control->get_Error(object.put())) || !object) return std::nullopt;
   ScriptError error;
   LONG number = 0;
   LONG line = 0;
@@ -81,7 +81,7 @@ std::optional<ScriptError> read_error_object(IScriptControlObject* control) {
   object->get_Line(&line);
   if (FAILED(object->get_Column(&column))) column = 0;
   object->Clear();
-  object->Release();
+  object.reset();
   error.number = number;
   error.line = line;
   error.column = column;
@@ -98,45 +98,40 @@ std::optional<ScriptControl> ScriptControl::create() {
       !object) {
     return std::nullopt;
   }
-  return ScriptControl(static_cast<IScriptControlObject*>(object));
+  return ScriptControl(win32::UniqueComPointer<IScriptControlObject>(static_cast<IScriptControlObject*>(object)));
 }
 
 // The error event is connected where the control allows it; some controls refuse the
 // connection, and then the error object is read after each failed call instead.
-ScriptControl::ScriptControl(IScriptControlObject* control) : control_(control) {
-  IConnectionPointContainer* container = nullptr;
-  if (FAILED(control_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)))) return;
-  IConnectionPoint* point = nullptr;
-  const HRESULT found = container->FindConnectionPoint(kScriptControlEvents, &point);
-  container->Release();
-  if (FAILED(found) || !point) return;
-  auto* sink = new ScriptErrorSink(control_);
-  if (SUCCEEDED(point->Advise(sink, &cookie_))) {
-    sink_ = sink;
-    events_ = point;
+ScriptControl::ScriptControl(win32::UniqueComPointer<IScriptControlObject> control) : control_(std::move(control)) {
+  win32::UniqueComPointer<IConnectionPointContainer> container;
+  if (FAILED(control_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(container.put())))) {
     return;
   }
-  sink->Release();
-  point->Release();
+  win32::UniqueComPointer<IConnectionPoint> point;
+  const HRESULT found = container->FindConnectionPoint(kScriptControlEvents, point.put());
+  container.reset();
+  if (FAILED(found) || !point) return;
+  win32::UniqueComPointer<ScriptErrorSink> sink(new ScriptErrorSink(control_.get()));
+  if (SUCCEEDED(point->Advise(sink.get(), &cookie_))) {
+    sink_ = std::move(sink);
+    events_ = std::move(point);
+  }
 }
 
 ScriptControl::ScriptControl(ScriptControl&& other) noexcept
-    : control_(std::exchange(other.control_, nullptr)),
-      sink_(std::exchange(other.sink_, nullptr)),
-      events_(std::exchange(other.events_, nullptr)),
+    : control_(std::move(other.control_)),
+      sink_(std::move(other.sink_)),
+      events_(std::move(other.events_)),
       cookie_(other.cookie_),
       pending_error_(std::move(other.pending_error_)) {}
 
+// The event connection goes first, then the sink, then the control.
 ScriptControl::~ScriptControl() {
-  if (events_) {
-    events_->Unadvise(cookie_);
-    events_->Release();
-  }
-  if (sink_) {
-    sink_->forget_control();
-    sink_->Release();
-  }
-  if (control_) control_->Release();
+  if (events_) events_->Unadvise(cookie_);
+  events_.reset();
+  if (sink_) sink_->forget_control();
+  sink_.reset();
 }
 
 bool ScriptControl::put_property(DISPID id, VARIANT& value) {
@@ -178,7 +173,7 @@ void ScriptControl::set_timeout(std::int32_t milliseconds) {
 // unknown procedure, say) is still reported, with what the call's result says.
 void ScriptControl::note_failure(HRESULT result) {
   if (SUCCEEDED(result) || pending_error_ || (sink_ && sink_->pending)) return;
-  if (!sink_) pending_error_ = read_error_object(control_);
+  if (!sink_) pending_error_ = read_error_object(control_.get());
   if (!pending_error_) pending_error_ = ScriptError{u"Script control", {}, static_cast<std::int32_t>(result), 0, 0};
   if (pending_error_->description.empty()) pending_error_->description = system_message(pending_error_->number);
 }
@@ -197,24 +192,19 @@ std::u16string ScriptControl::eval(std::u16string_view expression) {
 }
 
 bool ScriptControl::run(std::u16string_view procedure, const std::vector<std::u16string>& arguments) {
-  SAFEARRAY* array = ::SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(arguments.size()));
+  win32::UniqueSafeArray array(::SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(arguments.size())));
   if (!array) return false;
   for (LONG index = 0; index < static_cast<LONG>(arguments.size()); ++index) {
-    VARIANT element;
-    element.vt = VT_BSTR;
-    element.bstrVal = ::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(arguments[index].data()),
-                                          static_cast<UINT>(arguments[index].size()));
-    const HRESULT stored = element.bstrVal ? ::SafeArrayPutElement(array, &index, &element) : E_OUTOFMEMORY;
-    ::VariantClear(&element);
-    if (FAILED(stored)) {
-      ::SafeArrayDestroy(array);
-      return false;
-    }
+    Variant element;
+    element.get()->vt = VT_BSTR;
+    element.get()->bstrVal = ::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(arguments[index].data()),
+                                                 static_cast<UINT>(arguments[index].size()));
+    if (!element.get()->bstrVal || FAILED(::SafeArrayPutElement(array.get(), &index, element.get()))) return false;
   }
   Bstr name(procedure);
   Variant result;
-  note_failure(control_->Run(name.get(), &array, result.get()));
-  ::SafeArrayDestroy(array);
+  SAFEARRAY* parameters = array.get();
+  note_failure(control_->Run(name.get(), &parameters, result.get()));
   return true;
 }
 

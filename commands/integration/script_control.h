@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/unique_com.h"
+
 namespace dorovev::integration {
 
 // The control's error object.
@@ -93,13 +95,13 @@ class ScriptControl {
   std::optional<ScriptError> take_error();
 
  private:
-  explicit ScriptControl(IScriptControlObject* control);
+  explicit ScriptControl(win32::UniqueComPointer<IScriptControlObject> control);
   bool put_property(DISPID id, VARIANT& value);
   void note_failure(HRESULT result);
 
-  IScriptControlObject* control_ = nullptr;
-  ScriptErrorSink* sink_ = nullptr;  // connected to the error event, or null
-  IConnectionPoint* events_ = nullptr;
+  win32::UniqueComPointer<IScriptControlObject> control_;
+  win32::UniqueComPointer<ScriptErrorSink> sink_;  // connected to the error event, or null
+  win32::UniqueComPointer<IConnectionPoint> events_;
   DWORD cookie_ = 0;
   std::optional<ScriptError> pending_error_;  // read after a failed call, without the event
 };

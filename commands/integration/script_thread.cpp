@@ -1,10 +1,10 @@
 // The script engine's thread.
 #include "commands/integration/script_thread.h"
 
-#include <objbase.h>
-
 #include <atomic>
 #include <utility>
+
+#include "platform/win32/unique_com.h"
 
 namespace dorovev::integration {
 namespace {
@@ -29,24 +29,16 @@ bool in_engine_code(std::uintptr_t address) {
 }  // namespace
 
 struct ScriptThread::Shared {
-  HANDLE job_ready = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  HANDLE job_done = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  win32::UniqueHandle job_ready{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+  win32::UniqueHandle job_done{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
   std::function<void()> job;  // set before job_ready is signalled, taken by the thread
   std::atomic<bool> quit = false;
-
-  Shared() = default;
-  Shared(const Shared&) = delete;
-  Shared& operator=(const Shared&) = delete;
-  ~Shared() {
-    if (job_ready) ::CloseHandle(job_ready);
-    if (job_done) ::CloseHandle(job_done);
-  }
 };
 
 ScriptThread::ScriptThread() : shared_(std::make_shared<Shared>()) {
   if (!shared_->job_ready || !shared_->job_done) return;
   auto* share = new std::shared_ptr<Shared>(shared_);
-  thread_ = ::CreateThread(nullptr, 0, &ScriptThread::main, share, 0, nullptr);
+  thread_.reset(::CreateThread(nullptr, 0, &ScriptThread::main, share, 0, nullptr));
   if (!thread_) delete share;
 }
 
@@ -54,19 +46,19 @@ ScriptThread::~ScriptThread() {
   if (!thread_) return;
   if (!abandoned_) {
     shared_->quit = true;
-    ::SetEvent(shared_->job_ready);
-    ::WaitForSingleObject(thread_, INFINITE);
+    ::SetEvent(shared_->job_ready.get());
+    ::WaitForSingleObject(thread_.get(), INFINITE);
   }
-  ::CloseHandle(thread_);
 }
 
 // The thread's own messages run while it waits, as a single-threaded apartment needs.
 DWORD WINAPI ScriptThread::main(void* share) {
   const std::shared_ptr<Shared> shared = std::move(*static_cast<std::shared_ptr<Shared>*>(share));
   delete static_cast<std::shared_ptr<Shared>*>(share);
-  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const win32::UniqueComApartment apartment = win32::enter_single_threaded_apartment();
   for (;;) {
-    const DWORD woken = ::MsgWaitForMultipleObjects(1, &shared->job_ready, FALSE, INFINITE, QS_ALLINPUT);
+    const HANDLE job_ready = shared->job_ready.get();
+    const DWORD woken = ::MsgWaitForMultipleObjects(1, &job_ready, FALSE, INFINITE, QS_ALLINPUT);
     if (woken == WAIT_OBJECT_0 + 1) {
       MSG message;
       while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -79,9 +71,8 @@ DWORD WINAPI ScriptThread::main(void* share) {
     std::function<void()> job = std::move(shared->job);
     if (job) job();
     job = nullptr;  // what the job holds is let go on this thread, where it was made
-    ::SetEvent(shared->job_done);
+    ::SetEvent(shared->job_done.get());
   }
-  ::CoUninitialize();
   return 0;
 }
 
@@ -91,9 +82,9 @@ ScriptThread::Outcome ScriptThread::call(std::function<void()> job, std::optiona
   if (!thread_ || abandoned_) return Outcome::kStopped;
   shared_->job = std::move(job);
   const ULONGLONG start = ::GetTickCount64();
-  ::SetEvent(shared_->job_ready);
+  ::SetEvent(shared_->job_ready.get());
   for (;;) {
-    if (::WaitForSingleObject(shared_->job_done, kLookInterval) == WAIT_OBJECT_0) return Outcome::kFinished;
+    if (::WaitForSingleObject(shared_->job_done.get(), kLookInterval) == WAIT_OBJECT_0) return Outcome::kFinished;
     pump();
     const bool stop = stop_requested();
     if (stop || (limit && ::GetTickCount64() - start >= *limit)) {
@@ -111,32 +102,32 @@ bool ScriptThread::abandon() {
   abandoned_ = true;
   const ULONGLONG start = ::GetTickCount64();
   while (::GetTickCount64() - start < kAbandonPatience) {
-    if (::SuspendThread(thread_) == static_cast<DWORD>(-1)) return true;
+    if (::SuspendThread(thread_.get()) == static_cast<DWORD>(-1)) return true;
     // The call may have ended on its own in the meantime.
-    if (::WaitForSingleObject(shared_->job_done, 0) == WAIT_OBJECT_0) {
-      ::ResumeThread(thread_);
+    if (::WaitForSingleObject(shared_->job_done.get(), 0) == WAIT_OBJECT_0) {
+      ::ResumeThread(thread_.get());
       abandoned_ = false;
       return false;
     }
     CONTEXT context{};
     context.ContextFlags = CONTEXT_CONTROL;
     bool stopped = false;
-    if (::GetThreadContext(thread_, &context)) {
+    if (::GetThreadContext(thread_.get(), &context)) {
 #if defined(_WIN64)
       const auto address = static_cast<std::uintptr_t>(context.Rip);
 #else
       const auto address = static_cast<std::uintptr_t>(context.Eip);
 #endif
-      if (in_engine_code(address)) stopped = ::TerminateThread(thread_, 1) != FALSE;
+      if (in_engine_code(address)) stopped = ::TerminateThread(thread_.get(), 1) != FALSE;
     }
     if (stopped) {
-      ::WaitForSingleObject(thread_, kAbandonPatience);
+      ::WaitForSingleObject(thread_.get(), kAbandonPatience);
       return true;
     }
-    ::ResumeThread(thread_);
+    ::ResumeThread(thread_.get());
     ::Sleep(1);
   }
-  ::SetThreadPriority(thread_, THREAD_PRIORITY_IDLE);
+  ::SetThreadPriority(thread_.get(), THREAD_PRIORITY_IDLE);
   return true;
 }
 

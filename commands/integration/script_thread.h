@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/win32/unique_handle.h"
+
 namespace dorovev::integration {
 
 class ScriptThread {
@@ -22,7 +24,7 @@ class ScriptThread {
   // Ends the thread once its call is over; a thread that was given up is left alone.
   ~ScriptThread();
 
-  bool started() const { return thread_ != nullptr; }
+  bool started() const { return static_cast<bool>(thread_); }
 
   enum class Outcome { kFinished, kTimedOut, kStopped };
 
@@ -47,7 +49,7 @@ class ScriptThread {
   bool abandon();
 
   std::shared_ptr<Shared> shared_;
-  HANDLE thread_ = nullptr;
+  win32::UniqueHandle thread_;
   bool abandoned_ = false;
 };
 

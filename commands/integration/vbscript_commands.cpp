@@ -19,8 +19,10 @@
 #include "engine/dispatch.h"
 #include "engine/line_shapes.h"
 #include "engine/run_context.h"
-#include "host/main_form.h"
+#include "engine/timeout_readers.h"
+#include "ui/window_layer.h"
 #include "values/ascii.h"
+#include "values/comma_split.h"
 #include "values/number_readers.h"
 #include "values/number_format.h"
 
@@ -47,21 +49,6 @@ class VbscriptTable final : public RunTable {
   // line numbers count from there.
   std::int64_t line_offset = 0;
 };
-
-BOOL CALLBACK find_main_form(HWND window, LPARAM found) {
-  wchar_t name[64] = {};
-  ::GetClassNameW(window, name, 64);
-  if (::lstrcmpW(name, host::MainForm::kClassName) != 0) return TRUE;
-  *reinterpret_cast<HWND*>(found) = window;
-  return FALSE;
-}
-
-// The runtime's main window, which owns what the scripts show.
-HWND main_form_window() {
-  HWND found = nullptr;
-  ::EnumThreadWindows(::GetCurrentThreadId(), find_main_form, reinterpret_cast<LPARAM>(&found));
-  return found;
-}
 
 // Runs `job` on the engine's thread with the control; a call given up is reported and
 // leaves the engine gone, so the next use starts a new one.
@@ -115,7 +102,7 @@ VbscriptTable* engine_of(RunContext& run) {
   if (table.thread && !table.thread->abandoned()) return &table;
   table.thread = std::make_unique<ScriptThread>();
   table.engine = std::make_shared<Engine>();
-  const HWND owner = main_form_window();
+  const HWND owner = ui::owner_window();
   std::shared_ptr<Engine> engine = table.engine;
   table.thread->call(
       [engine, owner] {
@@ -143,11 +130,7 @@ VbscriptTable* engine_or_report(RunContext& run) {
 
 // VBS_TIMEOUT, read before every call: the control's limit (-1 for none while the setting
 // is not defined), and the runtime's own bound for a positive one.
-std::int32_t timeout_setting(RunContext& run) {
-  const Text value = run.setting(u"VBS_TIMEOUT");
-  if (value == std::u16string_view(u"%VBS_TIMEOUT%")) return -1;
-  return read_integer_or_zero(value.view());
-}
+std::int32_t timeout_setting(RunContext& run) { return milliseconds_setting(run, u"VBS_TIMEOUT").value_or(-1); }
 
 std::optional<std::uint32_t> runtime_bound(std::int32_t timeout) {
   if (timeout <= 0) return std::nullopt;
@@ -161,17 +144,13 @@ void vbscript_run(RunContext& run, std::u16string_view parameters) {
   VbscriptTable* table = engine_or_report(run);
   if (!table) return;
   const std::int32_t timeout = timeout_setting(run);
-  const std::size_t comma = parameters.find(u',');
-  const Text procedure = run.resolve(parameters.substr(0, comma));
+  const CommaSplit split = split_at_first_comma(parameters);
+  const Text procedure = run.resolve(split.first);
+  const ParameterPieces pieces(trim(split.rest));
   std::vector<std::u16string> arguments;
-  if (comma != std::u16string_view::npos) {
-    std::u16string_view rest = trim(parameters.substr(comma + 1));
-    while (!rest.empty()) {
-      const std::size_t next = rest.find(u',');
-      arguments.push_back(run.resolve(rest.substr(0, next)).str());
-      if (next == std::u16string_view::npos) break;
-      rest.remove_prefix(next + 1);
-    }
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i + 1 == pieces.size() && pieces[i].empty()) break;  // nothing after the last comma
+    arguments.push_back(run.resolve(pieces[i]).str());
   }
   auto built = std::make_shared<bool>(true);
   const ScriptThread::Outcome outcome = call_engine(
@@ -191,10 +170,11 @@ void vbscript_eval(RunContext& run, std::u16string_view parameters) {
   VbscriptTable* table = engine_or_report(run);
   if (!table) return;
   const std::int32_t timeout = timeout_setting(run);
-  const std::size_t comma = parameters.rfind(u',');
-  const std::u16string_view name = comma == std::u16string_view::npos ? parameters : parameters.substr(comma + 1);
-  const std::u16string expression =
-      comma == std::u16string_view::npos ? std::u16string() : run.resolve(parameters.substr(0, comma)).str();
+  // Without a comma the whole parameter names the variable and the expression is empty.
+  const bool has_expression = contains_comma(parameters);
+  const LastCommaSplit split = split_at_last_comma(parameters);
+  const std::u16string_view name = has_expression ? split.last : parameters;
+  const std::u16string expression = has_expression ? run.resolve(split.front).str() : std::u16string();
   auto value = std::make_shared<std::u16string>();
   const ScriptThread::Outcome outcome = call_engine(
       run, *table,
@@ -232,7 +212,7 @@ std::size_t consume_vbscript_block(RunContext& run, std::size_t after) {
   VbscriptTable* table = engine_of(run);
   if (!table) return block.next;
   table->line_offset = run.vbscript_lines;
-  const HWND owner = main_form_window();
+  const HWND owner = ui::owner_window();
   const ScriptThread::Outcome outcome =
       call_engine(run, *table, [source = block.source, owner](ScriptControl& control) {
         control.set_language(u"VBScript");

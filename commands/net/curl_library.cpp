@@ -77,7 +77,7 @@ CertificateSettings read_certificate_settings(const RunContext& run) {
   CertificateSettings settings;
   settings.verify = run.setting(u"SSL_VERIFY").view() != u"0";
   const auto file = [&run](std::u16string_view name) {
-    return encode_text(defined_setting(run, name).value_or(std::u16string()), CP_ACP);
+    return win32::to_ansi(defined_setting(run, name).value_or(std::u16string()));
   };
   settings.root_certificates = file(u"SSL_ROOT_CERT");
   settings.client_certificate = file(u"SSL_CERT");

@@ -15,7 +15,9 @@
 #include "commands/net/net_text.h"
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
+#include "engine/timeout_readers.h"
 #include "engine/unicode.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "values/number_format.h"
 #include "values/number_readers.h"
@@ -38,7 +40,7 @@ FtpConnection connection_of(const RunContext& run, const std::vector<Text>& fiel
   connection.user = fields[1].str();
   connection.password = fields[2].str();
   connection.port = read_integer_or_zero(fields[3].view());
-  connection.timeouts = ftp_timeouts(defined_setting(run, u"FTP_TIMEOUT").value_or(std::u16string()), file_management);
+  connection.timeouts = ftp_timeouts(whole_seconds_setting(run, u"FTP_TIMEOUT"), file_management);
   connection.passive = run.setting(u"FTP_PASSIVE").view() == u"1";
   connection.show_status = run.setting(u"FTP_STATUS").view() != u"0";
   connection.tls = read_integer_or_zero(run.setting(u"FTP_USETLS").view());
@@ -68,12 +70,11 @@ std::vector<std::u16string> local_matches(const std::u16string& pattern) {
   const std::size_t separator = pattern.find_last_of(u"\\/:");
   const std::u16string folder = separator == std::u16string::npos ? std::u16string() : pattern.substr(0, separator + 1);
   WIN32_FIND_DATAW found{};
-  const HANDLE search = ::FindFirstFileW(win32::wide(pattern).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return files;
+  const win32::UniqueFindHandle search(::FindFirstFileW(win32::wide(pattern).c_str(), &found));
+  if (!search) return files;
   do {
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) files.push_back(folder + win32::from_wide(found.cFileName));
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
+  } while (::FindNextFileW(search.get(), &found));
   return files;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "values/comma_split.h"
 #include "values/expand_text.h"
 #include "values/number_readers.h"
 
@@ -53,19 +54,16 @@ std::size_t match_set(std::u16string_view pattern, char16_t c, bool& matched) {
 std::vector<Text> read_ftp_fields(const tVarArray& variables, std::u16string_view parameters, std::size_t count) {
   std::vector<Text> fields;
   fields.reserve(count);
-  while (fields.size() < count) {
-    const std::size_t comma = fields.size() + 1 < count ? parameters.find(u',') : std::u16string_view::npos;
-    fields.push_back(ExpandText(variables, parameters.substr(0, comma)));
-    parameters = comma == std::u16string_view::npos ? std::u16string_view() : parameters.substr(comma + 1);
+  for (const std::u16string_view piece : split_fields(parameters, count)) {
+    fields.push_back(ExpandText(variables, piece));
   }
   return fields;
 }
 
-FtpTimeouts ftp_timeouts(std::u16string_view timeout, bool file_management) {
-  const std::int64_t seconds = timeout.empty() ? 0 : read_integer_or_zero(timeout);
-  if (seconds < 1) return {kFtpDefaultConnectMilliseconds, kFtpDefaultTransferMilliseconds};
-  const std::int64_t short_wait = seconds * 1000;
-  const std::int64_t long_wait = seconds * 1'000'000;
+FtpTimeouts ftp_timeouts(std::optional<std::int32_t> seconds, bool file_management) {
+  if (seconds.value_or(0) < 1) return {kFtpDefaultConnectMilliseconds, kFtpDefaultTransferMilliseconds};
+  const std::int64_t short_wait = std::int64_t{*seconds} * 1000;
+  const std::int64_t long_wait = std::int64_t{*seconds} * 1'000'000;
   return file_management ? FtpTimeouts{short_wait, long_wait} : FtpTimeouts{long_wait, short_wait};
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,8 @@ struct FtpTimeouts {
 };
 inline constexpr std::int64_t kFtpDefaultConnectMilliseconds = 30'000;
 inline constexpr std::int64_t kFtpDefaultTransferMilliseconds = 60'000;
-// `timeout` is FTP_TIMEOUT as the script has it, empty when it is not set.
-FtpTimeouts ftp_timeouts(std::u16string_view timeout, bool file_management);
+// `seconds` is FTP_TIMEOUT's integer value, nothing when the script has not set it.
+FtpTimeouts ftp_timeouts(std::optional<std::int32_t> seconds, bool file_management);
 
 // The FTP address of `path` (UTF-8, "/" separating folders, taken relative to the login folder
 // unless it starts with "/") on `host` ("ftps" for implicit TLS). Every byte of the path but

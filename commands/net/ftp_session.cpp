@@ -21,6 +21,7 @@
 #include "engine/unicode.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 namespace {
@@ -75,9 +76,9 @@ int trace(CURL*, curl_infotype type, char* data, std::size_t size, void* target)
 
 int progress(void* target, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
   auto& state = *static_cast<FtpSession::State*>(target);
-  if (state.uploading && sent > 0) state.show(u"Transmitted " + win32::from_wide(std::to_wstring(sent)) + u" bytes");
+  if (state.uploading && sent > 0) state.show(u"Transmitted " + decimal(sent) + u" bytes");
   if (!state.uploading && received > 0) {
-    state.show(u"Receiving " + win32::from_wide(std::to_wstring(received)) + u" bytes");
+    state.show(u"Receiving " + decimal(received) + u" bytes");
   }
   return 0;
 }
@@ -221,7 +222,7 @@ FtpSession::~FtpSession() {
   // longer than the session waits for any answer.
   state_->curl.reset();
   state_->share.reset();
-  close_transfer_status();
+  close_transfer_status(state_->run);
 }
 
 FtpSession::Outcome FtpSession::perform() {

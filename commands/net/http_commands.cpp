@@ -7,8 +7,6 @@
 //   "Error. Certificate not verified ..."    the TLS certificate failed the check; it names
 //                                            the setting SSL_VERIFY that turns the check off
 // The stop request ends a transfer and leaves the result variable as it was.
-#include <windows.h>
-
 #include <algorithm>
 #include <string>
 
@@ -18,10 +16,10 @@
 #include "commands/net/net_text.h"
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
+#include "engine/timeout_readers.h"
 #include "engine/unicode.h"
-#include "platform/win32/unique_handle.h"
-#include "platform/win32/wide.h"
 #include "values/expand_text.h"
+#include "values/number_format.h"
 #include "values/number_readers.h"
 
 namespace dorovev {
@@ -39,11 +37,6 @@ std::u16string latin1(std::string_view bytes) {
   return text;
 }
 
-bool is_file(const std::u16string& path) {
-  const DWORD attributes = ::GetFileAttributesW(win32::wide(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 // Everything the exchange needs from the fields and the settings.
 HttpExchange describe_exchange(const RunContext& run, const HttpRequestFields& fields) {
   HttpExchange exchange;
@@ -58,7 +51,7 @@ HttpExchange describe_exchange(const RunContext& run, const HttpRequestFields& f
   if (exchange.post) {
     exchange.fields = split_form_pairs(fields.post_data.view());
     for (FormPair& upload : split_form_pairs(run.setting(u"HTTP_POSTFILES").view())) {
-      if (is_file(upload.value)) exchange.uploads.push_back({std::move(upload.name), std::move(upload.value)});
+      if (run.platform.file_exists(upload.value)) exchange.uploads.push_back({std::move(upload.name), std::move(upload.value)});
     }
   }
   if (!fields.proxy_host.empty()) {
@@ -68,26 +61,11 @@ HttpExchange describe_exchange(const RunContext& run, const HttpRequestFields& f
     exchange.proxy_password = fields.proxy_password.str();
   }
   exchange.follow_redirects = run.setting(u"HTTP_REDIRECTS").view() != u"0";
-  exchange.read_timeout_seconds = std::max(0, read_integer_or_zero(run.setting(u"HTTP_TIMEOUT").view()));
+  exchange.read_timeout_seconds = std::max(0, whole_seconds_setting(run, u"HTTP_TIMEOUT").value_or(0));
   exchange.tls = run.setting_is_on(u"HTTP_SSL");
   exchange.verify_certificates = run.setting(u"SSL_VERIFY").view() != u"0";
   exchange.root_certificates = defined_setting(run, u"SSL_ROOT_CERT").value_or(std::u16string());
   return exchange;
-}
-
-// The whole body replaces the file, or the file is left as it was when it cannot be opened.
-bool save_body(const std::u16string& path, const std::string& body) {
-  const win32::UniqueFileHandle file(::CreateFileW(win32::wide(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  std::size_t written = 0;
-  while (written < body.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(body.size() - written, 1u << 30));
-    DWORD done = 0;
-    if (!::WriteFile(file.get(), body.data() + written, chunk, &done, nullptr) || done == 0) return false;
-    written += done;
-  }
-  return true;
 }
 
 void http_request_command(RunContext& run, std::u16string_view parameters) {
@@ -100,12 +78,11 @@ void http_request_command(RunContext& run, std::u16string_view parameters) {
   if (outcome.kind == HttpOutcome::Kind::kUntrusted) {
     AssignVariable(run.variables, fields.result, std::u16string(kCertificateNotVerified) + latin1(outcome.detail));
   } else if (!succeeded && outcome.kind == HttpOutcome::Kind::kAnswered) {
-    AssignVariable(run.variables, fields.result,
-                   win32::from_wide(std::to_wstring(outcome.status)) + u" " + latin1(outcome.status_line));
+    AssignVariable(run.variables, fields.result, decimal(outcome.status) + u" " + latin1(outcome.status_line));
   } else if (!succeeded) {
     AssignVariable(run.variables, fields.result, kNoConnection);
   } else if (!fields.save_file.empty()) {
-    if (!save_body(fields.save_file.str(), outcome.body)) {
+    if (!run.platform.write_file(fields.save_file.view(), outcome.body)) {
       AssignVariable(run.variables, fields.result, std::u16string(kCannotSave) + fields.save_file.str());
     }
   } else {

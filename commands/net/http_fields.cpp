@@ -4,20 +4,11 @@
 #include <array>
 #include <utility>
 
+#include "values/comma_split.h"
 #include "values/expand_text.h"
 
 namespace dorovev {
 namespace {
-
-std::vector<std::u16string_view> split_at_commas(std::u16string_view text) {
-  std::vector<std::u16string_view> fields;
-  for (;;) {
-    const std::size_t comma = text.find(u',');
-    fields.push_back(text.substr(0, comma));
-    if (comma == std::u16string_view::npos) return fields;
-    text.remove_prefix(comma + 1);
-  }
-}
 
 template <typename Character>
 Character lower(Character c) {
@@ -42,7 +33,7 @@ std::string_view trim(std::string_view text) {
 }  // namespace
 
 HttpRequestFields read_http_request_fields(const tVarArray& variables, std::u16string_view parameters) {
-  const std::vector<std::u16string_view> fields = split_at_commas(parameters);
+  const ParameterPieces fields(parameters);
   const auto field = [&](std::size_t index) {
     return index < fields.size() ? ExpandText(variables, fields[index]) : Text();
   };
@@ -62,8 +53,7 @@ HttpRequestFields read_http_request_fields(const tVarArray& variables, std::u16s
   if (count >= 9) {
     read.proxy_user = field(7);
     // The password is everything after the eighth comma, its own commas included.
-    const std::size_t start = static_cast<std::size_t>(fields[8].data() - parameters.data());
-    read.proxy_password = ExpandText(variables, parameters.substr(start));
+    read.proxy_password = ExpandText(variables, fields.rest_from(8));
   }
   return read;
 }

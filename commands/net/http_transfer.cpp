@@ -138,7 +138,7 @@ HttpOutcome perform_http_exchange(RunContext& run, const HttpExchange& exchange)
   if (!curl) return outcome;
   const Options text{utf8(exchange.url),        utf8(exchange.user),       utf8(exchange.password),
                      utf8(exchange.proxy_host), utf8(exchange.proxy_user), utf8(exchange.proxy_password),
-                     encode_text(exchange.root_certificates, CP_ACP)};
+                     win32::to_ansi(exchange.root_certificates)};
   char error[CURL_ERROR_SIZE] = "";
   curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, keep_body);

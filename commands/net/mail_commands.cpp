@@ -8,6 +8,8 @@
 #include <curl/curl.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@
 #include "commands/net/transfer_status.h"
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
+#include "engine/timeout_readers.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "values/number_readers.h"
 
@@ -43,12 +47,11 @@ std::vector<std::wstring> matching_files(const std::wstring& pattern) {
   const std::wstring folder = separator == std::wstring::npos ? std::wstring() : pattern.substr(0, separator) + L"\\";
   std::vector<std::wstring> found;
   WIN32_FIND_DATAW data;
-  const HANDLE search = ::FindFirstFileW(pattern.c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) return found;
+  const win32::UniqueFindHandle search(::FindFirstFileW(pattern.c_str(), &data));
+  if (!search) return found;
   do {
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) found.insert(found.begin(), folder + data.cFileName);
-  } while (::FindNextFileW(search, &data));
-  ::FindClose(search);
+  } while (::FindNextFileW(search.get(), &data));
   return found;
 }
 
@@ -108,8 +111,9 @@ SmtpMessage describe_message(const RunContext& run, const SendMailFields& fields
     message.user = utf8(run.setting(u"SMTP_USERID").view());
     message.password = utf8(run.setting(u"SMTP_PASSWORD").view());
   }
-  if (const auto timeout = defined_setting(run, u"SMTP_TIMEOUT")) {
-    message.connect_timeout_ms = static_cast<long>(read_integer_or_zero(*timeout)) * 1000;
+  // A long on Windows holds 32 bits: a longer time-out is cut to the longest it holds.
+  if (const auto seconds = whole_seconds_setting(run, u"SMTP_TIMEOUT")) {
+    message.connect_timeout_ms = static_cast<long>(std::clamp<long long>(*seconds * 1000LL, LONG_MIN, LONG_MAX));
   }
   return message;
 }
@@ -123,7 +127,7 @@ void send_mail_command(RunContext& run, std::u16string_view parameters) {
     set_transfer_status(run, u"Connecting to " + trimmed(fields.server.view()) + u".");
   }
   const SmtpOutcome outcome = send_smtp_message(run, message);
-  if (status) close_transfer_status();
+  if (status) close_transfer_status(run);
   switch (outcome.kind) {
     case SmtpOutcome::Kind::kNoConnection:
       AssignVariable(run.variables, u"SMTP_RESULT", kNoConnection);

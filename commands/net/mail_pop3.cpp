@@ -12,7 +12,7 @@
 #include "commands/net/curl_library.h"
 #include "commands/net/transfer_status.h"
 #include "engine/run_context.h"
-#include "platform/win32/wide.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 namespace {
@@ -37,7 +37,7 @@ int show_progress(void* data, curl_off_t, curl_off_t received, curl_off_t, curl_
   if (received != progress.shown && received > 0) {
     progress.shown = received;
     try {
-      set_transfer_status(*progress.run, win32::from_wide(std::to_wstring(received)));
+      set_transfer_status(*progress.run, decimal(received));
     } catch (const std::bad_alloc&) {
     }
   }

@@ -26,7 +26,9 @@
 #include "commands/net/transfer_status.h"
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
+#include "engine/timeout_readers.h"
 #include "platform/win32/wide.h"
+#include "values/number_format.h"
 #include "values/number_readers.h"
 
 namespace dorovev {
@@ -41,12 +43,10 @@ bool exists(const std::u16string& path) {
   return ::GetFileAttributesW(win32::wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::u16string number_text(long long number) { return win32::from_wide(std::to_wstring(number)); }
-
 // "<folder>\MSG<n>" for the smallest n from 1 whose ".TXT" file does not exist yet.
 std::u16string free_message_stem(const std::u16string& folder) {
   for (long long n = 1;; ++n) {
-    const std::u16string stem = folder + u"\\MSG" + number_text(n);
+    const std::u16string stem = folder + u"\\MSG" + decimal(n);
     if (!exists(stem + u".TXT")) return stem;
   }
 }
@@ -62,9 +62,9 @@ void save_parts(Platform& platform, const std::u16string& stem, const std::strin
   }
   for (const MailPart& part : parts) {
     if (part.kind == MailPart::Kind::kText) {
-      platform.write_file(stem + u"_BODY" + number_text(part.position) + u".TXT", part.data);
+      platform.write_file(stem + u"_BODY" + decimal(part.position) + u".TXT", part.data);
     } else {
-      const std::u16string fallback = u"ATTACHMENT" + number_text(part.position);
+      const std::u16string fallback = u"ATTACHMENT" + decimal(part.position);
       platform.write_file(stem + u"_" + safe_attachment_name(mail::text_of(part.file_name), fallback), part.data);
     }
   }
@@ -86,8 +86,7 @@ RetrieveOptions describe_retrieval(const RunContext& run, const RetrieveMailFiel
   options.account.certificates = read_certificate_settings(run);
   // The connect time-out is a million milliseconds per second of POP3_TIMEOUT, as the
   // setting has always been read; libcurl takes it as a long.
-  const auto timeout = defined_setting(run, u"POP3_TIMEOUT");
-  const long long seconds = timeout ? read_integer_or_zero(*timeout) : kDefaultTimeoutSeconds;
+  const long long seconds = whole_seconds_setting(run, u"POP3_TIMEOUT").value_or(kDefaultTimeoutSeconds);
   options.account.connect_timeout_ms = static_cast<long>(std::clamp<long long>(seconds * 1'000'000, 0, LONG_MAX));
   options.delete_retrieved = run.setting_is_on(u"POP3_DELETE");
   if (const auto limit = defined_setting(run, u"POP3_MSGSIZELIMIT")) {
@@ -135,7 +134,7 @@ void retrieve_mail_command(RunContext& run, std::u16string_view parameters) {
     reply = session.untrusted() ? std::u16string(kCertificateNotVerified) + mail::text_of(session.failure())
                                 : mail::text_of(session.last_reply());
   }
-  if (status) close_transfer_status();
+  if (status) close_transfer_status(run);
   AssignVariable(run.variables, u"POP3_RESULT", reply);
   if (!written.empty()) written.pop_back();
   AssignVariable(run.variables, u"POP3_MSGFILES", written);

@@ -7,24 +7,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "commands/net/net_text.h"
 #include "engine/run_context.h"
-#include "platform/win32/wide.h"
+#include "platform/win32/code_pages.h"
 
 namespace dorovev::mail {
 
 // Bytes from a server or a message: UTF-8 when they are that, otherwise one character per
 // byte (Latin-1).
 inline std::u16string text_of(std::string_view bytes) {
-  if (bytes.empty()) return {};
-  const int size = static_cast<int>(bytes.size());
-  const int needed = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
-  if (needed > 0) {
-    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), needed);
-    return win32::from_wide(wide);
-  }
+  if (auto decoded = win32::from_code_page(bytes, CP_UTF8, MB_ERR_INVALID_CHARS)) return *std::move(decoded);
   std::u16string text(bytes.size(), u'\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
   return text;

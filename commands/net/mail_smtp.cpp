@@ -20,6 +20,7 @@
 #include "engine/run_context.h"
 #include "platform/win32/wide.h"
 #include "values/base64.h"
+#include "values/number_format.h"
 
 namespace dorovev {
 namespace {
@@ -129,7 +130,7 @@ int show_progress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t sen
   if (sent != progress.shown) {
     progress.shown = sent;
     try {
-      set_transfer_status(*progress.run, win32::from_wide(std::to_wstring(sent)));
+      set_transfer_status(*progress.run, decimal(sent));
     } catch (const std::bad_alloc&) {
     }
   }

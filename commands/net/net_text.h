@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/win32/code_pages.h"
+
 namespace dorovev {
 
 class RunContext;
@@ -15,10 +17,9 @@ class RunContext;
 inline constexpr std::u16string_view kCertificateNotVerified =
     u"Error. Certificate not verified (SSL_VERIFY=0 turns the check off): ";
 
-// `text` in a Windows code page: UTF-8 for the wire, the ANSI code page for the file names
-// that OpenSSL opens through the C library.
-std::string encode_text(std::u16string_view text, unsigned code_page);
-std::string utf8(std::u16string_view text);
+// Text goes to the wire and to libcurl in UTF-8; the file names that OpenSSL opens through
+// the C library go in the ANSI code page (win32::to_ansi).
+using win32::utf8;
 
 // A settings variable that the script has given a value; nothing for one never set (which
 // resolves to its own reference text).

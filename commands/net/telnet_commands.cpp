@@ -74,18 +74,17 @@ void show_last_session_log(RunContext& run) {
 // The session joins the table before it connects, so a failed connect uses up its number.
 // An empty port field keeps the telnet port.
 void connect_command(RunContext& run, std::u16string_view parameters) {
-  const CommaSplit host = split_at_first_comma(parameters);
-  const CommaSplit port = split_at_first_comma(host.rest);
+  const auto [host, port, result] = split_fields<3>(parameters);
   TelnetSessions& table = run.table<TelnetSessions>();
   table.sessions.push_back(std::make_unique<SessionEntry>());
   Session& session = table.sessions.back()->session;
-  session.host = run.resolve(host.first).view();
-  if (Text port_text = run.resolve(port.first); !port_text.view().empty()) session.port = port_text.view();
+  session.host = run.resolve(host).view();
+  if (Text port_text = run.resolve(port); !port_text.view().empty()) session.port = port_text.view();
   if (!session.login(keep_going_for(run))) {
-    AssignVariable(run.variables, port.rest, u"0");
+    AssignVariable(run.variables, result, u"0");
     return;
   }
-  AssignVariable(run.variables, port.rest, decimal(static_cast<std::int64_t>(table.sessions.size())));
+  AssignVariable(run.variables, result, decimal(static_cast<std::int64_t>(table.sessions.size())));
   show_last_session_log(run);
 }
 

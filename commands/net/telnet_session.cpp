@@ -10,6 +10,7 @@
 
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win32/wide.h"
 
@@ -42,16 +43,6 @@ std::uint64_t remaining(std::uint64_t deadline) {
   return current >= deadline ? 0 : deadline - current;
 }
 
-struct AddressList {
-  ADDRINFOW* first = nullptr;
-  AddressList() = default;
-  AddressList(const AddressList&) = delete;
-  AddressList& operator=(const AddressList&) = delete;
-  ~AddressList() {
-    if (first) ::FreeAddrInfoW(first);
-  }
-};
-
 }  // namespace
 
 bool Session::login(const KeepGoing& keep_going) {
@@ -65,12 +56,12 @@ bool Session::login(const KeepGoing& keep_going) {
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_protocol = IPPROTO_TCP;
-  AddressList addresses;
-  if (::GetAddrInfoW(win32::wide(host).c_str(), win32::wide(port).c_str(), &hints, &addresses.first) != 0) {
+  win32::UniqueAddressInfo addresses;
+  if (::GetAddrInfoW(win32::wide(host).c_str(), win32::wide(port).c_str(), &hints, addresses.put()) != 0) {
     return false;
   }
   const std::uint64_t deadline = deadline_after(timeout_milliseconds);
-  for (const ADDRINFOW* address = addresses.first; address; address = address->ai_next) {
+  for (const ADDRINFOW* address = addresses.get(); address; address = address->ai_next) {
     if (connect_to(*address, deadline, keep_going)) return true;
     if (remaining(deadline) == 0 || !keep_going()) break;
   }
@@ -78,48 +69,45 @@ bool Session::login(const KeepGoing& keep_going) {
 }
 
 bool Session::connect_to(const ADDRINFOW& address, std::uint64_t deadline, const KeepGoing& keep_going) {
-  SOCKET candidate = ::socket(address.ai_family, address.ai_socktype, address.ai_protocol);
-  if (candidate == INVALID_SOCKET) return false;
+  win32::UniqueSocket candidate(::socket(address.ai_family, address.ai_socktype, address.ai_protocol));
+  if (!candidate) return false;
   u_long non_blocking = 1;
-  if (::ioctlsocket(candidate, FIONBIO, &non_blocking) != 0 ||
-      (::connect(candidate, address.ai_addr, static_cast<int>(address.ai_addrlen)) != 0 &&
+  if (::ioctlsocket(candidate.get(), FIONBIO, &non_blocking) != 0 ||
+      (::connect(candidate.get(), address.ai_addr, static_cast<int>(address.ai_addrlen)) != 0 &&
        ::WSAGetLastError() != WSAEWOULDBLOCK)) {
-    ::closesocket(candidate);
     return false;
   }
   for (;;) {
     fd_set writable, failed;
     FD_ZERO(&writable);
     FD_ZERO(&failed);
-    FD_SET(candidate, &writable);
-    FD_SET(candidate, &failed);
+    FD_SET(candidate.get(), &writable);
+    FD_SET(candidate.get(), &failed);
     const std::uint64_t slice = std::min(remaining(deadline), kSliceMilliseconds);
     timeval wait{0, static_cast<long>(slice * 1000)};
     const int ready = ::select(0, nullptr, &writable, &failed, &wait);
-    if (ready > 0 && FD_ISSET(candidate, &writable) && !FD_ISSET(candidate, &failed)) break;
-    if (ready < 0 || (ready > 0 && FD_ISSET(candidate, &failed)) || remaining(deadline) == 0 || !keep_going()) {
-      ::closesocket(candidate);
+    if (ready > 0 && FD_ISSET(candidate.get(), &writable) && !FD_ISSET(candidate.get(), &failed)) break;
+    if (ready < 0 || (ready > 0 && FD_ISSET(candidate.get(), &failed)) || remaining(deadline) == 0 || !keep_going()) {
       return false;
     }
   }
   BOOL no_delay = TRUE;
-  ::setsockopt(candidate, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&no_delay), sizeof no_delay);
-  socket_ = candidate;
+  ::setsockopt(candidate.get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&no_delay), sizeof no_delay);
+  socket_ = std::move(candidate);
   return true;
 }
 
 void Session::logout() {
-  if (socket_ == INVALID_SOCKET) return;
-  ::shutdown(socket_, SD_BOTH);
-  ::closesocket(socket_);
-  socket_ = INVALID_SOCKET;
+  if (!socket_) return;
+  ::shutdown(socket_.get(), SD_BOTH);
+  socket_.reset();
 }
 
 void Session::take_in() {
   read_buffer_.resize(kReadBufferBytes);
   std::string reply;
-  while (socket_ != INVALID_SOCKET) {
-    const int count = ::recv(socket_, read_buffer_.data(), static_cast<int>(read_buffer_.size()), 0);
+  while (socket_) {
+    const int count = ::recv(socket_.get(), read_buffer_.data(), static_cast<int>(read_buffer_.size()), 0);
     if (count > 0) {
       negotiation_.receive(std::string_view(read_buffer_.data(), static_cast<std::size_t>(count)), log_, reply);
       continue;
@@ -128,16 +116,16 @@ void Session::take_in() {
     if (count == 0 || ::WSAGetLastError() != WSAEWOULDBLOCK) logout();
     break;
   }
-  if (!reply.empty() && socket_ != INVALID_SOCKET) {
+  if (!reply.empty() && socket_) {
     // Answers are a few bytes; a socket that cannot take them within the timeout is dead.
     if (!write_all(reply, deadline_after(timeout_milliseconds), [] { return true; })) logout();
   }
 }
 
 bool Session::write_all(std::string_view bytes, std::uint64_t deadline, const KeepGoing& keep_going) {
-  while (!bytes.empty() && socket_ != INVALID_SOCKET) {
+  while (!bytes.empty() && socket_) {
     const int chunk = static_cast<int>(std::min<std::size_t>(bytes.size(), 1 << 16));
-    const int sent = ::send(socket_, bytes.data(), chunk, 0);
+    const int sent = ::send(socket_.get(), bytes.data(), chunk, 0);
     if (sent > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(sent));
       continue;
@@ -151,7 +139,7 @@ bool Session::write_all(std::string_view bytes, std::uint64_t deadline, const Ke
 void Session::wait_socket(bool for_writing, std::uint64_t milliseconds) {
   fd_set set;
   FD_ZERO(&set);
-  FD_SET(socket_, &set);
+  FD_SET(socket_.get(), &set);
   timeval wait{0, static_cast<long>(milliseconds * 1000)};
   ::select(0, for_writing ? nullptr : &set, for_writing ? &set : nullptr, nullptr, &wait);
 }
@@ -160,7 +148,7 @@ void Session::send(std::string_view bytes, const KeepGoing& keep_going) {
   take_in();
   received_start_ = log_.size();
   search_from_ = log_.size();
-  if (socket_ == INVALID_SOCKET) return;
+  if (!socket_) return;
   if (!write_all(escape_data(bytes), deadline_after(timeout_milliseconds), keep_going)) logout();
 }
 
@@ -176,7 +164,7 @@ bool Session::wait_for(std::string_view text, const KeepGoing& keep_going) {
     }
     // The next match can only start where the text no longer fits in what was looked at.
     if (log_.size() >= text.size()) look_from = std::max(look_from, log_.size() - text.size() + 1);
-    if (socket_ == INVALID_SOCKET || remaining(deadline) == 0 || !keep_going()) return false;
+    if (!socket_ || remaining(deadline) == 0 || !keep_going()) return false;
     wait_socket(false, std::min(remaining(deadline), kSliceMilliseconds));
   }
 }

@@ -2,8 +2,8 @@
 // for a text.
 #pragma once
 
-#include <winsock2.h>
-#include <ws2tcpip.h>
+// First: Winsock 2's headers must come before windows.h.
+#include "platform/win32/unique_socket.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,7 +45,7 @@ class Session {
   bool wait_for(std::string_view text, const KeepGoing& keep_going);
   void logout();
 
-  bool connected() const noexcept { return socket_ != INVALID_SOCKET; }
+  bool connected() const noexcept { return static_cast<bool>(socket_); }
   // Everything received since the last login, telnet commands removed.
   const std::string& log() const noexcept { return log_; }
   // Where in the log the received text starts: everything since the last login or send.
@@ -59,7 +59,7 @@ class Session {
   // Waits for the socket to become readable (or writable) for at most `milliseconds`.
   void wait_socket(bool for_writing, std::uint64_t milliseconds);
 
-  SOCKET socket_ = INVALID_SOCKET;
+  win32::UniqueSocket socket_;
   Negotiation negotiation_;
   std::string read_buffer_;
   std::string log_;

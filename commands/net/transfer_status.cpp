@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "engine/run_context.h"
 #include "platform/win32/wide.h"
 #include "ui/window_layer.h"
@@ -58,33 +60,39 @@ class StatusWindow final : public ui::Window {
   HWND text_ = nullptr;
 };
 
-// Made on first use; it lives as long as the process, as the other windows of the runtime do.
-StatusWindow* status_window = nullptr;
+// The window, made on first use; it lives as long as the process, as the other windows of
+// the runtime do, and serves nested runs too.
+struct TransferStatusTable final : ProcessTable {
+  std::unique_ptr<StatusWindow> window;
+};
+
+StatusWindow* status_window(RunContext& run) { return run.process.table<TransferStatusTable>().window.get(); }
 
 }  // namespace
 
 void show_transfer_status(RunContext& run, std::u16string_view caption) {
-  if (!status_window || !status_window->handle()) {
-    delete status_window;
-    status_window = new StatusWindow;
-    if (!status_window->create()) {
-      delete status_window;
-      status_window = nullptr;
+  std::unique_ptr<StatusWindow>& window = run.process.table<TransferStatusTable>().window;
+  if (!window || !window->handle()) {
+    window = std::make_unique<StatusWindow>();
+    if (!window->create()) {
+      window.reset();
       return;
     }
   }
-  status_window->show(caption);
+  window->show(caption);
   run.platform.process_messages();
 }
 
 void set_transfer_status(RunContext& run, std::u16string_view text) {
-  if (!status_window || !status_window->shown()) return;
-  status_window->put(text);
+  StatusWindow* const window = status_window(run);
+  if (!window || !window->shown()) return;
+  window->put(text);
   run.platform.keep_responsive();
 }
 
-void close_transfer_status() {
-  if (status_window && status_window->shown()) status_window->hide();
+void close_transfer_status(RunContext& run) {
+  StatusWindow* const window = status_window(run);
+  if (window && window->shown()) window->hide();
 }
 
 }  // namespace dorovev

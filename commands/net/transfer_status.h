@@ -1,6 +1,7 @@
 // The small status window that the FTP and mail commands show while they work ("FTP Status",
-// "Sendmail Status", "POP3 Status"): one per process, made on first use and reused, shown
-// topmost in the top-left corner of the screen without taking the activation.
+// "Sendmail Status", "POP3 Status"): one per process, kept in the process state, made on
+// first use and reused, shown topmost in the top-left corner of the screen without taking
+// the activation.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,6 @@ void show_transfer_status(RunContext& run, std::u16string_view caption);
 void set_transfer_status(RunContext& run, std::u16string_view text);
 
 // Closes the window when it is shown.
-void close_transfer_status();
+void close_transfer_status(RunContext& run);
 
 }  // namespace dorovev

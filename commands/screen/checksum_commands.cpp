@@ -5,6 +5,10 @@
 // The window messages are served while the sum is taken, once per millisecond (with
 // GRC_YIELD on, after every pixel, since each pixel then takes that long), so the stop key
 // ends a sum of a large area within a millisecond.
+//
+// WaitRectChanged> sums the rectangle again on a timer (engine/poll_wait.h): 5 milliseconds
+// apart where a sum is cheap, and so that summing takes at most a fiftieth of the time where
+// the rectangle is large.
 #include <windows.h>
 
 #include <algorithm>
@@ -14,12 +18,16 @@
 #include "commands/screen/image/rect_checksum.h"
 #include "commands/screen/screen_capture.h"
 #include "commands/screen/screen_handlers.h"
-#include "engine/pumped_wait.h"
+#include "engine/poll_wait.h"
 #include "engine/run_context.h"
+#include "engine/timeout_readers.h"
 #include "values/number_readers.h"
 
 namespace dorovev::screen {
 namespace {
+
+constexpr std::uint64_t kShortestLookGap = 5;
+constexpr std::uint64_t kLookShare = 50;
 
 struct Rectangle {
   std::int32_t left, top, right, bottom;
@@ -62,27 +70,23 @@ long double screen_checksum(RunContext& run, const Rectangle& rectangle) {
 }  // namespace
 
 void get_rect_checksum(RunContext& run, std::u16string_view parameters) {
-  const auto [left, top, right, bottom, variable] = split_items<5>(parameters);
+  const auto [left, top, right, bottom, variable] = split_fields<5>(parameters);
   const long double sum = screen_checksum(run, read_rectangle(run, left, top, right, bottom));
   AssignVariable(run.variables, variable, checksum_text(sum));
 }
 
 void wait_rect_changed(RunContext& run, std::u16string_view parameters) {
-  const auto [left, top, right, bottom, timeout_text] = split_items<5>(parameters);
+  const auto [left, top, right, bottom, timeout_text] = split_fields<5>(parameters);
   const Rectangle rectangle = read_rectangle(run, left, top, right, bottom);
-  const std::uint64_t timeout = whole_seconds_timeout(run, timeout_text);
+  PollOptions options;
+  options.timeout = whole_seconds_timeout(run.resolve(timeout_text).view());
+  options.shortest_gap = kShortestLookGap;
+  options.look_share = kLookShare;
   const long double first = screen_checksum(run, rectangle);
   AssignVariable(run.variables, u"WRC_RESULT", u"TRUE");
-  Stopwatch stopwatch(run);
-  while (!run.process.stop_requested) {
-    if (screen_checksum(run, rectangle) != first || run.process.stop_requested) return;
-    run.platform.process_messages();
-    if (timeout > 0 && stopwatch.elapsed() >= timeout) {
-      AssignVariable(run.variables, u"WRC_RESULT", u"FALSE");
-      return;
-    }
-    run.platform.sleep(1);
-  }
+  // A sum that a stop cut short ends the wait as it is, without a test of the time-out.
+  const auto changed = [&] { return screen_checksum(run, rectangle) != first || run.process.stop_requested; };
+  if (poll_until(run, options, changed) == PollEnd::kTimedOut) AssignVariable(run.variables, u"WRC_RESULT", u"FALSE");
 }
 
 }  // namespace dorovev::screen

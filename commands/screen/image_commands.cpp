@@ -13,14 +13,17 @@
 #include "commands/screen/image/image_search.h"
 #include "commands/screen/screen_capture.h"
 #include "commands/screen/screen_handlers.h"
-#include "engine/pumped_wait.h"
+#include "engine/poll_wait.h"
 #include "engine/run_context.h"
+#include "engine/timeout_readers.h"
 #include "values/number_readers.h"
 
 namespace dorovev::screen {
 namespace {
 
 constexpr std::int32_t kDefaultSamples = 100;
+constexpr std::uint64_t kShortestLookGap = 5;
+constexpr std::uint64_t kLookShare = 50;
 
 Image load_bitmap(RunContext& run, std::u16string_view path) {
   const std::optional<std::string> bytes = run.platform.read_file(path);
@@ -63,7 +66,7 @@ std::int32_t sample_count(RunContext& run) {
 }  // namespace
 
 void find_image_pos(RunContext& run, std::u16string_view parameters) {
-  const auto [needle, haystack, tolerance, centre, x_array, y_array, count_variable] = split_items<7>(parameters);
+  const auto [needle, haystack, tolerance, centre, x_array, y_array, count_variable] = split_fields<7>(parameters);
   SearchRequest request;
   request.tolerance = read_integer_or_zero(run.resolve(tolerance).view());
   request.centre = read_integer_or_zero(run.resolve(centre).view()) == 1;
@@ -83,35 +86,38 @@ void find_image_pos(RunContext& run, std::u16string_view parameters) {
 
 // Each pass captures the whole screen as ScreenCapture> does (so each capture is left on
 // the clipboard) and searches that capture where it lies in memory: no file is written.
+// The passes come on a timer (engine/poll_wait.h), 5 milliseconds apart at the least and so
+// that capturing and searching take at most a fiftieth of the time. The time-out is tested
+// before each pass, so a pass never begins after it.
 void wait_screen_image(RunContext& run, std::u16string_view parameters) {
   const CommaSplit split = split_at_first_comma(parameters);
   const Text needle = run.resolve(split.first);
-  const Text tolerance = run.resolve(parameters.find(u',') == std::u16string_view::npos ? u"0" : split.rest);
+  const Text tolerance = run.resolve(contains_comma(parameters) ? split.rest : u"0");
   SearchRequest request;
   request.tolerance = read_integer_or_zero(tolerance.view());
   AssignVariable(run.variables, u"WSI_TIMEDOUT", u"FALSE");
-  const std::optional<std::uint64_t> timeout = timeout_setting(run, u"WSI_TIMEOUT");
-  Stopwatch stopwatch(run);
-  std::int64_t count = 0;
-  while (count == 0 && !run.process.stop_requested) {
-    if (timeout && stopwatch.elapsed() >= *timeout) {
-      AssignVariable(run.variables, u"WSI_TIMEDOUT", u"TRUE");
-      return;
-    }
+  PollOptions options;
+  options.timeout = real_seconds_setting(run, u"WSI_TIMEOUT");
+  options.shortest_gap = kShortestLookGap;
+  options.look_share = kLookShare;
+  options.deadline = DeadlineTest::kBeforeLook;
+  // A count of -1 (the needle file is missing) ends the wait as a match does.
+  const auto found = [&] {
     Image screen;
     capture_screen(run.platform, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), u"",
                    &screen);
     request.samples = sample_count(run);
     request.seed = clock_seed();
     const std::optional<std::vector<Match>> matches = search(run, needle.view(), u"", &screen, request);
-    count = matches ? static_cast<std::int64_t>(matches->size()) : -1;
+    const std::int64_t count = matches ? static_cast<std::int64_t>(matches->size()) : -1;
     AssignVariable(run.variables, u"WSI_RESULT", decimal(count));
-    run.platform.process_messages();
-  }
+    return count != 0;
+  };
+  if (poll_until(run, options, found) == PollEnd::kTimedOut) AssignVariable(run.variables, u"WSI_TIMEDOUT", u"TRUE");
 }
 
 void compare_bitmaps(RunContext& run, std::u16string_view parameters) {
-  const auto [first_file, second_file, variable] = split_items<3>(parameters);
+  const auto [first_file, second_file, variable] = split_fields<3>(parameters);
   const Text first = run.resolve(first_file);
   const Text second = run.resolve(second_file);
   std::int32_t result = -1;

@@ -1,8 +1,8 @@
 // GetPixelColor>, WaitPixelColor>, WaitCursorChanged>, GetScreenRes> and ScreenCapture>.
-// The waits look once per pass, serve the message queue and sleep until the next message
-// or for kLookGap milliseconds, until their condition holds, the time-out passes or a stop
-// is requested. Nothing announces a change of a pixel or of another program's cursor, so
-// they look on a timer, a few milliseconds apart, which keeps a wait's cost small.
+// The waits look until their condition holds, the time-out passes or a stop is requested,
+// serving the message queue in between (engine/poll_wait.h). Nothing announces a change of
+// a pixel or of another program's cursor, so they look on a timer, kLookGap milliseconds
+// apart, which keeps a wait's cost small.
 #include <windows.h>
 
 #include <cstdint>
@@ -10,8 +10,9 @@
 
 #include "commands/screen/screen_capture.h"
 #include "commands/screen/screen_handlers.h"
-#include "engine/pumped_wait.h"
+#include "engine/poll_wait.h"
 #include "engine/run_context.h"
+#include "engine/timeout_readers.h"
 #include "platform/win32/unique_handle.h"
 #include "values/number_format.h"
 #include "values/number_readers.h"
@@ -19,7 +20,7 @@
 namespace dorovev::screen {
 namespace {
 
-constexpr std::uint32_t kLookGap = 5;
+constexpr std::uint64_t kLookGap = 5;
 
 // The colour at a point of the screen as scripts see it: -1 off the screen.
 std::int32_t pixel_colour(HDC screen, std::int32_t x, std::int32_t y) {
@@ -53,61 +54,49 @@ std::int32_t resolved_number(RunContext& run, std::u16string_view text) {
 }  // namespace
 
 void get_pixel_color(RunContext& run, std::u16string_view parameters) {
-  const auto [x, y, variable] = split_items<3>(parameters);
+  const auto [x, y, variable] = split_fields<3>(parameters);
   AssignVariable(run.variables, variable, decimal(pixel_colour(resolved_number(run, x), resolved_number(run, y))));
 }
 
 void wait_pixel_color(RunContext& run, std::u16string_view parameters) {
-  const auto [colour_text, x_text, y_text, timeout_text] = split_items<4>(parameters);
+  const auto [colour_text, x_text, y_text, timeout_text] = split_fields<4>(parameters);
   const std::int32_t colour = resolved_number(run, colour_text);
   const std::int32_t x = resolved_number(run, x_text);
   const std::int32_t y = resolved_number(run, y_text);
-  const std::uint64_t timeout = whole_seconds_timeout(run, timeout_text);
+  PollOptions options;
+  options.timeout = whole_seconds_timeout(run.resolve(timeout_text).view());
+  options.shortest_gap = kLookGap;
   AssignVariable(run.variables, u"WPC_RESULT", u"TRUE");
   // One device context serves every look of the wait.
   const win32::UniqueScreenDc screen(::GetDC(nullptr));
-  Stopwatch stopwatch(run);
-  while (!run.process.stop_requested) {
+  const auto matches = [&] {
     const std::int32_t seen = pixel_colour(screen.get(), x, y);
-    if (seen >= 0 && seen == colour) return;
-    run.platform.process_messages();
-    if (timeout > 0 && stopwatch.elapsed() >= timeout) {
-      AssignVariable(run.variables, u"WPC_RESULT", u"FALSE");
-      return;
-    }
-    run.platform.wait_for_messages(kLookGap);
-  }
+    return seen >= 0 && seen == colour;
+  };
+  if (poll_until(run, options, matches) == PollEnd::kTimedOut) AssignVariable(run.variables, u"WPC_RESULT", u"FALSE");
 }
 
 void wait_cursor_changed(RunContext& run, std::u16string_view parameters) {
-  // Seconds as a real number in the user's format; the same reading as the other time-outs.
-  const std::optional<double> seconds =
-      read_locale_real(run.resolve(parameters).view(), run.platform.decimal_separator());
-  const double milliseconds = seconds && *seconds > 0 && *seconds < 9.0e15 ? *seconds * 1000 : 0;
-  const std::uint64_t timeout = static_cast<std::uint64_t>(milliseconds);
+  PollOptions options;
+  options.timeout = real_seconds_timeout(run.resolve(parameters).view(), run.platform.decimal_separator());
+  options.shortest_gap = kLookGap;
   AssignVariable(run.variables, u"WCC_RESULT", u"TRUE");
   const HCURSOR noted = current_cursor();
-  Stopwatch stopwatch(run);
-  while (!run.process.stop_requested) {
+  const auto changed = [noted] {
     const HCURSOR cursor = current_cursor();
-    if (cursor && cursor != noted) return;
-    run.platform.process_messages();
-    if (timeout > 0 && stopwatch.elapsed() >= timeout) {
-      AssignVariable(run.variables, u"WCC_RESULT", u"FALSE");
-      return;
-    }
-    run.platform.wait_for_messages(kLookGap);
-  }
+    return cursor && cursor != noted;
+  };
+  if (poll_until(run, options, changed) == PollEnd::kTimedOut) AssignVariable(run.variables, u"WCC_RESULT", u"FALSE");
 }
 
 void get_screen_res(RunContext& run, std::u16string_view parameters) {
-  const auto [width, height] = split_items<2>(parameters);
+  const auto [width, height] = split_fields<2>(parameters);
   AssignVariable(run.variables, width, decimal(::GetSystemMetrics(SM_CXSCREEN)));
   AssignVariable(run.variables, height, decimal(::GetSystemMetrics(SM_CYSCREEN)));
 }
 
 void screen_capture(RunContext& run, std::u16string_view parameters) {
-  const auto [left, top, right, bottom, file_name] = split_items<5>(parameters);
+  const auto [left, top, right, bottom, file_name] = split_fields<5>(parameters);
   const CaptureResult result =
       capture_screen(run.platform, resolved_number(run, left), resolved_number(run, top), resolved_number(run, right),
                      resolved_number(run, bottom), run.resolve(file_name).view());

@@ -37,10 +37,12 @@ std::optional<ScreenBitmap> grab(std::int32_t left, std::int32_t top, std::int32
   ScreenBitmap grabbed;
   grabbed.bitmap.reset(::CreateCompatibleBitmap(screen.get(), width, height));
   if (!memory || !grabbed.bitmap) return std::nullopt;
-  const HGDIOBJ previous = ::SelectObject(memory.get(), grabbed.bitmap.get());
-  const bool copied =
-      ::BitBlt(memory.get(), 0, 0, width, height, screen.get(), left, top, SRCCOPY | CAPTUREBLT) != FALSE;
-  ::SelectObject(memory.get(), previous);
+  bool copied = false;
+  {
+    // The bitmap leaves the memory DC at once: it cannot be read while a DC holds it.
+    const win32::UniqueSelection selected = win32::select_object(memory.get(), grabbed.bitmap.get());
+    copied = ::BitBlt(memory.get(), 0, 0, width, height, screen.get(), left, top, SRCCOPY | CAPTUREBLT) != FALSE;
+  }
   if (!copied) return std::nullopt;
   grabbed.width = width;
   grabbed.height = height;

@@ -6,7 +6,6 @@
 #include "engine/command_code.h"
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
-#include "values/number_readers.h"
 #include "values/number_format.h"
 
 namespace dorovev {
@@ -29,13 +28,4 @@ void register_screen_commands(CommandTable& table) {
   table.add(u"GWE"_code, get_window_text_ex);
   table.add(u"WST"_code, wait_screen_text);
 }
-
-namespace screen {
-
-std::uint64_t whole_seconds_timeout(RunContext& run, std::u16string_view text) {
-  const std::int64_t seconds = read_strict_integer(run.resolve(text).view()).value_or(0);
-  return seconds > 0 ? static_cast<std::uint64_t>(seconds) * 1000 : 0;
-}
-
-}  // namespace screen
 }  // namespace dorovev

@@ -16,23 +16,6 @@ class RunContext;
 
 namespace dorovev::screen {
 
-// The first N - 1 comma-separated items of a parameter text, and the rest as the last.
-template <std::size_t N>
-std::array<std::u16string_view, N> split_items(std::u16string_view parameters) {
-  std::array<std::u16string_view, N> items{};
-  for (std::size_t i = 0; i + 1 < N; ++i) {
-    const CommaSplit split = split_at_first_comma(parameters);
-    items[i] = split.first;
-    parameters = split.rest;
-  }
-  items[N - 1] = parameters;
-  return items;
-}
-
-// A time-out parameter in whole seconds, resolved, in milliseconds: 0 (none) when it is not
-// a whole number or not above zero.
-std::uint64_t whole_seconds_timeout(RunContext& run, std::u16string_view text);
-
 // Pixels and regions.
 void get_pixel_color(RunContext& run, std::u16string_view parameters);
 void wait_pixel_color(RunContext& run, std::u16string_view parameters);

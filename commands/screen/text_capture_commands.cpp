@@ -10,16 +10,23 @@
 
 #include "commands/screen/screen_handlers.h"
 #include "commands/screen/text_capture/text_capture_api.h"
-#include "commands/windows/foreground.h"
 #include "commands/windows/window_lookup.h"
-#include "engine/pumped_wait.h"
+#include "engine/poll_wait.h"
 #include "engine/run_context.h"
+#include "engine/timeout_readers.h"
+#include "platform/win32/foreground.h"
 #include "values/number_readers.h"
 
 namespace dorovev::screen {
 namespace {
 
 enum class CaptureMode { kPoint, kRectangle };
+
+// WaitScreenText> reads the whole screen again on a timer: 5 milliseconds apart at the
+// least, and so that reading takes at most a fiftieth of the time (a reading of a busy
+// screen takes long).
+constexpr std::uint64_t kShortestLookGap = 5;
+constexpr std::uint64_t kLookShare = 50;
 
 struct Library {
   text_capture::GetWordEnableCapFunction enable;
@@ -72,7 +79,7 @@ std::optional<std::u16string> capture(RunContext& run, std::u16string_view param
   std::u16string_view text_variable;
   library->enable(1);
   if (mode == CaptureMode::kPoint) {
-    const auto [x_text, y_text, variable, position_variable] = split_items<4>(parameters);
+    const auto [x_text, y_text, variable, position_variable] = split_fields<4>(parameters);
     const std::int32_t x = number(x_text);
     const std::int32_t y = number(y_text);
     int position = 0;
@@ -81,7 +88,7 @@ std::optional<std::u16string> capture(RunContext& run, std::u16string_view param
     AssignVariable(run.variables, position_variable, decimal(position));
     text_variable = variable;
   } else {
-    const auto [left, top, right, bottom, variable] = split_items<5>(parameters);
+    const auto [left, top, right, bottom, variable] = split_fields<5>(parameters);
     if (library_true(library->rect_word(0, number(left), number(top), number(right), number(bottom), characters,
                                         text_capture::kBufferBytes))) {
       text = buffer_text(buffer);
@@ -110,35 +117,32 @@ void get_window_text_ex(RunContext& run, std::u16string_view parameters) {
   const std::optional<HWND> window = windows::resolve_window(run, run.resolve(split.first).view());
   if (!window) return;
   const HWND previous = ::GetForegroundWindow();
-  windows::force_foreground(*window);
+  win32::force_foreground(*window);
   RECT frame{};
   if (::GetWindowRect(*window, &frame)) {
     const std::u16string rectangle = decimal(frame.left) + u"," + decimal(frame.top) + u"," + decimal(frame.right) +
                                      u"," + decimal(frame.bottom) + u"," + std::u16string(split.rest);
     capture(run, rectangle, CaptureMode::kRectangle);
   }
-  if (previous) windows::force_foreground(previous);
+  if (previous) win32::force_foreground(previous);
 }
 
 void wait_screen_text(RunContext& run, std::u16string_view parameters) {
   const Text sought = run.resolve(parameters);
   const std::u16string whole_screen = u"0,0," + decimal(::GetSystemMetrics(SM_CXSCREEN)) + u"," +
                                       decimal(::GetSystemMetrics(SM_CYSCREEN)) + u",res";
-  const std::optional<std::uint64_t> timeout = timeout_setting(run, u"WST_TIMEOUT");
+  PollOptions options;
+  options.timeout = real_seconds_setting(run, u"WST_TIMEOUT");
+  options.shortest_gap = kShortestLookGap;
+  options.look_share = kLookShare;
   AssignVariable(run.variables, u"WST_RESULT", u"TRUE");
-  Stopwatch stopwatch(run);
-  std::u16string captured;
-  const auto found = [&] { return !sought.view().empty() && captured.find(sought.view()) != std::u16string::npos; };
-  while (!found() && !run.process.stop_requested) {
-    captured = capture(run, whole_screen, CaptureMode::kRectangle).value_or(std::u16string());
-    run.platform.process_messages();
-    // A text found in the pass that used up the time is found all the same.
-    if (timeout && !found() && stopwatch.elapsed() >= *timeout) {
-      AssignVariable(run.variables, u"WST_RESULT", u"FALSE");
-      return;
-    }
-    run.platform.sleep(1);
-  }
+  // A text found in the pass that used up the time is found all the same: the time-out is
+  // tested after the look.
+  const auto found = [&] {
+    const std::u16string captured = capture(run, whole_screen, CaptureMode::kRectangle).value_or(std::u16string());
+    return !sought.view().empty() && captured.find(sought.view()) != std::u16string::npos;
+  };
+  if (poll_until(run, options, found) == PollEnd::kTimedOut) AssignVariable(run.variables, u"WST_RESULT", u"FALSE");
 }
 
 }  // namespace dorovev::screen

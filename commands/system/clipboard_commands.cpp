@@ -8,8 +8,10 @@
 #include <string>
 
 #include "commands/system/program_handlers.h"
+#include "engine/poll_wait.h"
 #include "engine/run_context.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 
 namespace dorovev {
@@ -24,31 +26,29 @@ std::optional<std::u16string> clipboard_text() {
   if (!clipboard) return std::nullopt;
   const HANDLE data = ::GetClipboardData(CF_UNICODETEXT);
   if (!data) return std::nullopt;
-  const auto* characters = static_cast<const char16_t*>(::GlobalLock(data));
-  if (!characters) return std::nullopt;
+  const win32::UniqueGlobalLock locked = win32::lock_global(data);
+  if (!locked) return std::nullopt;
+  const auto* characters = static_cast<const char16_t*>(locked.get().data);
   const std::size_t room = ::GlobalSize(data) / sizeof(char16_t);
   std::size_t length = 0;
   while (length < room && characters[length] != u'\0') ++length;
-  std::u16string text(characters, length);
-  ::GlobalUnlock(data);
-  return text;
+  return std::u16string(characters, length);
 }
 
 void set_clipboard_text(std::u16string_view text) {
   const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
-  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+  win32::UniqueGlobalMemory memory(::GlobalAlloc(GMEM_MOVEABLE, bytes));
   if (!memory) return;
-  void* target = ::GlobalLock(memory);
-  if (!target) {
-    ::GlobalFree(memory);
-    return;
+  {
+    const win32::UniqueGlobalLock locked = win32::lock_global(memory.get());
+    if (!locked) return;
+    auto* target = static_cast<char16_t*>(locked.get().data);
+    std::memcpy(target, text.data(), text.size() * sizeof(char16_t));
+    target[text.size()] = u'\0';
   }
-  std::memcpy(target, text.data(), text.size() * sizeof(char16_t));
-  static_cast<char16_t*>(target)[text.size()] = u'\0';
-  ::GlobalUnlock(memory);
   const OpenClipboard clipboard;
   // The clipboard owns the memory once it is set; until then it is ours to free.
-  if (!clipboard || !::EmptyClipboard() || !::SetClipboardData(CF_UNICODETEXT, memory)) ::GlobalFree(memory);
+  if (clipboard && ::EmptyClipboard() && ::SetClipboardData(CF_UNICODETEXT, memory.get())) memory.release();
 }
 
 }  // namespace
@@ -63,14 +63,14 @@ void put_clipboard_command(RunContext& run, std::u16string_view parameters) {
   set_clipboard_text(text.view());
 }
 
-// Waits until no window holds the clipboard open. The queue keeps running between looks,
-// so the stop key ends a wait for a program that never lets the clipboard go.
+// Waits until no window holds the clipboard open. Nothing announces that the clipboard
+// was let go, so the wait looks every 10 milliseconds (each look is a trip to the window
+// server). The queue keeps running between looks, so the stop key ends a wait for a
+// program that never lets the clipboard go.
 void wait_clipboard_command(RunContext& run, std::u16string_view) {
-  while (::GetOpenClipboardWindow()) {
-    run.platform.process_messages();
-    if (run.process.stop_requested) return;
-    run.platform.sleep(1);
-  }
+  PollOptions options;
+  options.shortest_gap = 10;
+  poll_until(run, options, [] { return ::GetOpenClipboardWindow() == nullptr; });
 }
 
 }  // namespace dorovev

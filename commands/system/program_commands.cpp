@@ -24,10 +24,9 @@ using win32::wide;
 // with its default verb and does not wait; nothing is reported.
 void execute_file_command(RunContext& run, std::u16string_view parameters) {
   const Text resolved = run.resolve(parameters);
-  const std::u16string_view text = resolved.view();
-  const std::size_t comma = text.rfind(u',');
-  const std::wstring file = wide(comma == std::u16string_view::npos ? text : text.substr(0, comma));
-  const std::wstring arguments = comma == std::u16string_view::npos ? std::wstring() : wide(text.substr(comma + 1));
+  const LastCommaSplit split = split_at_last_comma(resolved.view());
+  const std::wstring file = wide(split.front);
+  const std::wstring arguments = wide(split.last);
   SHELLEXECUTEINFOW execute{};
   execute.cbSize = sizeof(execute);
   execute.fMask = SEE_MASK_FLAG_NO_UI;  // a file that cannot be opened fails silently

@@ -20,14 +20,8 @@ namespace dorovev {
 namespace {
 
 using namespace codes;
+using win32::UniqueRegistryKey;
 using win32::wide;
-
-struct RegistryKeyTraits {
-  using Value = HKEY;
-  static Value invalid() noexcept { return nullptr; }
-  static void close(Value value) noexcept { ::RegCloseKey(value); }
-};
-using UniqueRegistryKey = win32::UniqueResource<RegistryKeyTraits>;
 
 // The predefined key a root name selects, or nullptr for any other text.
 HKEY root_key(std::u16string_view name) {
@@ -129,11 +123,10 @@ void delete_key_command(RunContext& run, std::u16string_view parameters) {
 
 // `RegistryDelVal>root,key,valuename`: the key is opened, never created.
 void delete_value_command(RunContext& run, std::u16string_view parameters) {
-  const CommaSplit root = split_at_first_comma(parameters);
-  const CommaSplit key = split_at_first_comma(root.rest);
-  const Text root_name = run.resolve(root.first);
-  const Text key_name = run.resolve(key.first);
-  const Text value_name = run.resolve(key.rest);
+  const auto [root, key, value] = split_fields<3>(parameters);
+  const Text root_name = run.resolve(root);
+  const Text key_name = run.resolve(key);
+  const Text value_name = run.resolve(value);
   if (const UniqueRegistryKey opened = open_key(root_name.view(), key_name.view(), KEY_SET_VALUE)) {
     ::RegDeleteValueW(opened.get(), wide(value_name.view()).c_str());
   }

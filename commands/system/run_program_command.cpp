@@ -14,9 +14,12 @@
 
 #include "commands/system/elevated_command_line.h"
 #include "commands/system/program_handlers.h"
+#include "engine/poll_wait.h"
 #include "engine/run_context.h"
+#include "platform/win32/handle_wake.h"
 #include "platform/win32/process_start.h"
 #include "platform/win32/wide.h"
+#include "values/number_format.h"
 #include "values/number_readers.h"
 
 namespace dorovev {
@@ -76,7 +79,7 @@ int run_process(std::u16string_view command_line, int show, WaitMode wait) {
 
 // The elevated start goes through the shell, which asks for the rights. It sets no
 // result and reports nothing. Waited for, the whole queue keeps running and a stop
-// request ends the wait (the program goes on).
+// request ends the wait (the program goes on); the wait wakes when the program ends.
 void start_elevated(RunContext& run, std::u16string_view command_line, int show, WaitMode wait) {
   const ProgramAndParameters split = split_elevated_command_line(
       command_line, [&](std::u16string_view path) { return run.platform.file_exists(path); });
@@ -93,11 +96,11 @@ void start_elevated(RunContext& run, std::u16string_view command_line, int show,
   if (!::ShellExecuteExW(&execute)) return;
   const win32::UniqueHandle process(execute.hProcess);  // none when the shell handed the file to a running program
   if (wait != WaitMode::kUntilEnded || !process) return;
-  while (::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
-    run.platform.process_messages();
-    if (run.process.stop_requested) return;
-    run.platform.sleep(1);
-  }
+  win32::HandleWake ended(process.get());
+  PollOptions options;
+  options.shortest_gap = 1000;  // the end of the program wakes the wait: the timer is a safeguard
+  options.wake = &ended;
+  poll_until(run, options, [&process] { return ::WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT; });
 }
 
 // A start failed only when no process was made. The exit code of a program that already
@@ -109,8 +112,7 @@ void report_failed_start(RunContext& run, std::u16string_view command_line, int 
   message += u' ';
   message += command_line;
   message += u" (";
-  const std::string number = std::to_string(result);
-  message.append(number.begin(), number.end());
+  message += decimal(result);
   message += u')';
   run.report_runtime_error(message, MessageKind::kWarning);
   // Whichever button closed the report, and when IGNOREERRORS silenced it.
@@ -129,8 +131,7 @@ void run_program_command(RunContext& run, std::u16string_view parameters) {
   }
   const int result = run_process(command_line.view(), show, wait);
   if (result == kNotStarted) report_failed_start(run, command_line.view(), result);
-  const std::string number = std::to_string(result);
-  AssignVariable(run.variables, u"RP_RESULT", std::u16string(number.begin(), number.end()));
+  AssignVariable(run.variables, u"RP_RESULT", decimal(result));
 }
 
 }  // namespace dorovev

@@ -31,8 +31,10 @@ class RealShutdownSystem final : public ShutdownSystem {
   void exit_windows(std::uint32_t flags) override { ::ExitWindowsEx(flags, 0); }
 };
 
-RealShutdownSystem real_system;
-ShutdownSystem* replacement_system = nullptr;
+// The replacement a test put in place for the whole process, if any.
+struct ShutdownTable final : ProcessTable {
+  ShutdownSystem* replacement = nullptr;
+};
 
 // The class of the host's main window.
 constexpr const wchar_t* kMainFormClass = L"TfrmDivoruvo";
@@ -49,9 +51,11 @@ void close_main_form() { ::EnumThreadWindows(::GetCurrentThreadId(), close_if_ma
 
 }  // namespace
 
-ShutdownSystem& shutdown_system() { return replacement_system ? *replacement_system : real_system; }
-void set_shutdown_system(ShutdownSystem* replacement) { replacement_system = replacement; }
-ShutdownSystem& real_shutdown_system() { return real_system; }
+void set_shutdown_system(ProcessState& process, ShutdownSystem* replacement) {
+  process.table<ShutdownTable>().replacement = replacement;
+}
+
+std::unique_ptr<ShutdownSystem> make_real_shutdown_system() { return std::make_unique<RealShutdownSystem>(); }
 
 std::uint32_t shutdown_flags(std::int32_t mode) {
   switch (mode) {
@@ -70,7 +74,9 @@ std::uint32_t shutdown_flags(std::int32_t mode) {
 void shutdown_command(RunContext& run, std::u16string_view parameters) {
   const std::uint32_t flags = shutdown_flags(read_integer_or_zero(run.resolve(parameters).view()));
   run.request_stop();
-  ShutdownSystem& system = shutdown_system();
+  RealShutdownSystem real;
+  ShutdownSystem* const replacement = run.process.table<ShutdownTable>().replacement;
+  ShutdownSystem& system = replacement ? *replacement : real;
   if (system.enable_shutdown_privilege()) {
     system.exit_windows(flags);
   } else {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "engine/process_state.h"
 
 namespace dorovev {
 
@@ -18,12 +21,11 @@ class ShutdownSystem {
   virtual void exit_windows(std::uint32_t flags) = 0;
 };
 
-// The one in use: the real one unless a replacement was set.
-ShutdownSystem& shutdown_system();
-// Puts `replacement` in place for the whole process; nullptr brings the real one back.
-void set_shutdown_system(ShutdownSystem* replacement);
-// The real one, whatever is in place.
-ShutdownSystem& real_shutdown_system();
+// Puts `replacement` in place for every run of the process; nullptr brings the real one
+// back.
+void set_shutdown_system(ProcessState& process, ShutdownSystem* replacement);
+// A real one, whatever is in place: for testing the real steps.
+std::unique_ptr<ShutdownSystem> make_real_shutdown_system();
 
 // SDW's mode as ExitWindowsEx flags: 0 shut down, 1 restart, 2 log off, 3 to 5 the same
 // forced; below 0 log off, 6 and above a forced log off.

@@ -9,6 +9,7 @@
 #include "engine/run_context.h"
 #include "platform/win32/wide.h"
 #include "values/ascii.h"
+#include "values/comma_split.h"
 #include "values/number_readers.h"
 
 namespace dorovev::windows {
@@ -48,12 +49,12 @@ std::vector<std::u16string> class_and_text_entries(HWND window) {
 
 std::vector<std::u16string> class_and_handle_entries(HWND window) {
   std::vector<std::u16string> entries;
-  for (HWND child : controls_of(window)) entries.push_back(class_name(child) + handle_text(child));
+  for (HWND child : controls_of(window)) entries.push_back(class_name(child) + win32::handle_text(child));
   return entries;
 }
 
 void get_control_text(RunContext& run, std::u16string_view parameters) {
-  const CommaPieces pieces(parameters);
+  const ParameterPieces pieces(parameters);
   const Text title = run.resolve(pieces[0]);
   const Text class_prefix = run.resolve(pieces[1]);
   const Text instance = run.resolve(pieces[2]);
@@ -72,7 +73,7 @@ void get_control_text(RunContext& run, std::u16string_view parameters) {
 }
 
 void set_control_text(RunContext& run, std::u16string_view parameters) {
-  const CutParameters cut = cut_parameters(parameters, 3, 0);
+  const MiddleSplit cut = split_around_middle(parameters, 3, 0);
   const Text title = run.resolve(cut.front[0]);
   const Text class_prefix = run.resolve(cut.front[1]);
   const Text instance = run.resolve(cut.front[2]);
@@ -89,7 +90,7 @@ void set_control_text(RunContext& run, std::u16string_view parameters) {
 }
 
 void get_check_box(RunContext& run, std::u16string_view parameters) {
-  const CommaPieces pieces(parameters);
+  const ParameterPieces pieces(parameters);
   const Text title = run.resolve(pieces[0]);
   const Text caption = run.resolve(pieces[1]);
   long long state = -1;
@@ -102,7 +103,7 @@ void get_check_box(RunContext& run, std::u16string_view parameters) {
 }
 
 void set_check_box(RunContext& run, std::u16string_view parameters) {
-  const CommaPieces pieces(parameters);
+  const ParameterPieces pieces(parameters);
   const Text title = run.resolve(pieces[0]);
   const Text caption = run.resolve(pieces[1]);
   const Text state = run.resolve(pieces[2]);
@@ -115,7 +116,7 @@ void set_check_box(RunContext& run, std::u16string_view parameters) {
 }
 
 void push_button(RunContext& run, std::u16string_view parameters) {
-  const CommaPieces pieces(parameters);
+  const ParameterPieces pieces(parameters);
   const Text title = run.resolve(pieces[0]);
   const Text caption = run.resolve(pieces[1]);
   const std::optional<HWND> window = resolve_window_title(run, title.view());
@@ -126,7 +127,7 @@ void push_button(RunContext& run, std::u16string_view parameters) {
 }
 
 void select_menu(RunContext& run, std::u16string_view parameters) {
-  const CommaPieces pieces(parameters);
+  const ParameterPieces pieces(parameters);
   const Text title = run.resolve(pieces[0]);
   const std::optional<HWND> window = resolve_window(run, title.view());
   if (!window || pieces.size() < 2) return;

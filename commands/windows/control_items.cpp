@@ -17,6 +17,7 @@
 #include "commands/windows/window_handlers.h"
 #include "commands/windows/window_lookup.h"
 #include "engine/run_context.h"
+#include "values/comma_split.h"
 #include "values/number_readers.h"
 
 namespace dorovev::windows {
@@ -136,7 +137,7 @@ std::optional<RECT> button_rect(HWND toolbar, std::int32_t button) {
 }  // namespace
 
 void tool_bar(RunContext& run, std::u16string_view parameters) {
-  const CommaPieces pieces(parameters);
+  const ParameterPieces pieces(parameters);
   const Text title = run.resolve(pieces[0]);
   const std::int32_t toolbar_index = read_integer_or_zero(run.resolve(pieces[1]).view());
   const std::int32_t button_index = read_integer_or_zero(run.resolve(pieces[2]).view());
@@ -158,7 +159,7 @@ void tool_bar(RunContext& run, std::u16string_view parameters) {
 }
 
 void get_list_item(RunContext& run, std::u16string_view parameters) {
-  const CutParameters cut = cut_parameters(parameters, 3, 5);
+  const MiddleSplit cut = split_around_middle(parameters, 3, 5);
   const Text title = run.resolve(cut.front[0]);
   const Text class_prefix = run.resolve(cut.front[1]);
   const Text instance = run.resolve(cut.front[2]);
@@ -173,11 +174,11 @@ void get_list_item(RunContext& run, std::u16string_view parameters) {
     found = find_list_item(list, read_integer_or_zero(column.view()), search);
   }
   AssignVariable(run.variables, cut.back[3], found ? decimal(*found) : u"0");
-  AssignVariable(run.variables, cut.back[4], found ? handle_text(list) : u"0");
+  AssignVariable(run.variables, cut.back[4], found ? win32::handle_text(list) : u"0");
 }
 
 void get_tree_node(RunContext& run, std::u16string_view parameters) {
-  const CutParameters cut = cut_parameters(parameters, 3, 4);
+  const MiddleSplit cut = split_around_middle(parameters, 3, 4);
   const Text title = run.resolve(cut.front[0]);
   const Text class_prefix = run.resolve(cut.front[1]);
   const Text instance = run.resolve(cut.front[2]);
@@ -190,7 +191,7 @@ void get_tree_node(RunContext& run, std::u16string_view parameters) {
     found = find_tree_node(tree, ItemSearch{text.view(), prefix.view() == u"1", match_case.view() == u"1"});
   }
   AssignVariable(run.variables, cut.back[2], found ? decimal(*found) : u"0");
-  AssignVariable(run.variables, cut.back[3], found ? handle_text(tree) : u"0");
+  AssignVariable(run.variables, cut.back[3], found ? win32::handle_text(tree) : u"0");
 }
 
 }  // namespace dorovev::windows

@@ -49,38 +49,4 @@ std::string handle_part_error(std::u16string_view part) {
   return text;
 }
 
-CutParameters cut_parameters(std::u16string_view text, std::size_t front, std::size_t back) {
-  std::vector<std::size_t> commas;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u',') commas.push_back(i);
-  }
-  // Piece k runs from just after comma k-1 to comma k.
-  const auto piece = [&](std::size_t first, std::size_t last) {  // pieces first..last, joined
-    const std::size_t begin = first == 0 ? 0 : commas[first - 1] + 1;
-    const std::size_t end = last < commas.size() ? commas[last] : text.size();
-    return text.substr(begin, end - begin);
-  };
-  const std::size_t pieces = commas.size() + 1;
-  CutParameters cut;
-  cut.front.resize(front);
-  cut.back.resize(back);
-  if (pieces >= front + back + 1) {
-    for (std::size_t i = 0; i < front; ++i) cut.front[i] = piece(i, i);
-    cut.middle = piece(front, pieces - back - 1);
-    for (std::size_t i = 0; i < back; ++i) cut.back[i] = piece(pieces - back + i, pieces - back + i);
-    return cut;
-  }
-  for (std::size_t k = 0; k < pieces; ++k) {
-    const std::u16string_view value = piece(k, k);
-    if (k < front) {
-      cut.front[k] = value;
-    } else if (k == front) {
-      cut.middle = value;
-    } else {
-      cut.back[k - front - 1] = value;
-    }
-  }
-  return cut;
-}
-
 }  // namespace dorovev::windows

@@ -46,15 +46,4 @@ std::optional<std::uint32_t> handle_part(std::u16string_view part) noexcept;
 // The error of a handle part that is no number, for the run's error report.
 std::string handle_part_error(std::u16string_view part);
 
-// Parameters cut at commas into `front` leading pieces, `back` trailing pieces and, between
-// them, one middle piece that keeps its commas: a text to set or to search for may hold
-// commas. With too few commas the pieces are filled in order, front first, and those left
-// over are empty.
-struct CutParameters {
-  std::vector<std::u16string_view> front;
-  std::u16string_view middle;
-  std::vector<std::u16string_view> back;
-};
-CutParameters cut_parameters(std::u16string_view text, std::size_t front, std::size_t back);
-
 }  // namespace dorovev::windows

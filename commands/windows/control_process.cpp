@@ -69,12 +69,11 @@ PointerWidth width_of(HANDLE process) {
 }  // namespace
 
 void throw_system_error(DWORD code) {
-  char* buffer = nullptr;
+  win32::UniqueLocalMemory<char*> buffer;
   const DWORD length = ::FormatMessageA(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-      MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<char*>(&buffer), 0, nullptr);
-  std::string message = length ? std::string(buffer, length) : "System error " + std::to_string(code);
-  if (buffer) ::LocalFree(buffer);
+      MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<char*>(buffer.put()), 0, nullptr);
+  std::string message = length ? std::string(buffer.get(), length) : "System error " + std::to_string(code);
   while (!message.empty() && static_cast<unsigned char>(message.back()) <= ' ') message.pop_back();
   // The run's report takes ASCII.
   for (char& c : message) {

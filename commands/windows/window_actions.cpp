@@ -1,10 +1,10 @@
 // The commands that act on a window: SetFocus>, WindowAction>, CloseWindow>, MoveWindow>
 // and ResizeWindow>. In handle mode they act on the handle as written, whether or not a
 // window has it (the system ignores calls on a handle that is no window).
-#include "commands/windows/foreground.h"
 #include "commands/windows/window_handlers.h"
 #include "commands/windows/window_lookup.h"
 #include "engine/run_context.h"
+#include "platform/win32/foreground.h"
 #include "values/comma_split.h"
 #include "values/number_readers.h"
 
@@ -28,7 +28,7 @@ std::int32_t number_piece(const RunContext& run, std::u16string_view piece) {
 // MoveWindow> and ResizeWindow>: a title and two numbers; a window that is not found is
 // passed over without a report.
 void place_window(RunContext& run, std::u16string_view parameters, UINT flags) {
-  const CommaPieces pieces(parameters);
+  const ParameterPieces pieces(parameters);
   const Text title = run.resolve(pieces[0]);
   const std::int32_t first = number_piece(run, pieces[1]);
   const std::int32_t second = number_piece(run, pieces[2]);
@@ -46,7 +46,7 @@ void place_window(RunContext& run, std::u16string_view parameters, UINT flags) {
 void set_focus(RunContext& run, std::u16string_view parameters) {
   const Text title = run.resolve(split_at_first_comma(parameters).first);
   if (const std::optional<HWND> window = resolve_window(run, title.view())) {
-    force_foreground(*window);
+    win32::force_foreground(*window);
   } else {
     report_window_not_present(run, title.view(), kNotPresent);
   }
@@ -59,7 +59,7 @@ void window_action(RunContext& run, std::u16string_view parameters) {
   if (handle_mode(run)) {
     apply_action(handle_from_text(title.view()), action);
   } else if (const std::optional<HWND> window = resolve_window(run, title.view())) {
-    force_foreground(*window);
+    win32::force_foreground(*window);
     apply_action(*window, action);
   } else {
     report_window_not_present(run, title.view(), kNotPresent);

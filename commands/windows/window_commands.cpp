@@ -61,15 +61,6 @@ bool window_matches_type(std::u16string_view title, std::int32_t match_type, boo
 
 namespace windows {
 
-CommaPieces::CommaPieces(std::u16string_view text) {
-  for (;;) {
-    const std::size_t comma = text.find(u',');
-    pieces_.push_back(text.substr(0, comma));
-    if (comma == std::u16string_view::npos) break;
-    text.remove_prefix(comma + 1);
-  }
-}
-
 void report_window_not_present(RunContext& run, std::u16string_view title, std::u16string_view suffix) {
   std::u16string message(translate(u"Specified Window"));
   message += u" \"";
@@ -79,10 +70,6 @@ void report_window_not_present(RunContext& run, std::u16string_view title, std::
   message += u"\r\n";
   message += translate(u"Any Subsequent Key Sends In Script May Cause Exceptions.");
   run.report_runtime_error(message, MessageKind::kWarning, MessageButtons::kAbortIgnore);
-}
-
-std::u16string handle_text(HWND window) {
-  return windows::handle_text(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window)));
 }
 
 }  // namespace windows

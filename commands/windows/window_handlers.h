@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/window_handle_text.h"
+#include "values/comma_split.h"
 #include "values/number_format.h"
 
 namespace dorovev {
@@ -16,26 +18,10 @@ class RunContext;
 
 namespace dorovev::windows {
 
-// The parameter text cut at every comma; pieces past the last comma are empty.
-class CommaPieces {
- public:
-  explicit CommaPieces(std::u16string_view text);
-  std::u16string_view operator[](std::size_t index) const noexcept {
-    return index < pieces_.size() ? pieces_[index] : std::u16string_view();
-  }
-  std::size_t size() const noexcept { return pieces_.size(); }
-
- private:
-  std::vector<std::u16string_view> pieces_;
-};
-
 // The window-not-present report: "Specified Window" "<title>" <suffix>, a line break and
 // the warning about later keystrokes; Abort stops the macro, IGNOREERRORS silences it.
 void report_window_not_present(RunContext& run, std::u16string_view title, std::u16string_view suffix);
 inline constexpr std::u16string_view kNotPresent = u"Not Present.";
-
-// A window handle in decimal, as scripts read and write handles.
-std::u16string handle_text(HWND window);
 
 // window_waits.cpp
 void wait_window_open(RunContext& run, std::u16string_view parameters);

@@ -22,7 +22,7 @@ RECT window_rect(HWND window) {
 // GetWindowPos> and GetWindowSize>: a title and two variables.
 template <bool Size>
 void read_geometry(RunContext& run, std::u16string_view parameters, std::u16string_view suffix) {
-  const CommaPieces pieces(parameters);
+  const ParameterPieces pieces(parameters);
   const Text title = run.resolve(pieces[0]);
   const std::optional<HWND> window = resolve_window(run, title.view());
   if (!window) {
@@ -46,7 +46,7 @@ HWND first_visible_titled_child(HWND parent) {
 }
 
 // The variables of GetActiveWindow>: title, left, top and, when named, width and height.
-void assign_active(RunContext& run, const CommaPieces& pieces, std::u16string title, HWND window) {
+void assign_active(RunContext& run, const ParameterPieces& pieces, std::u16string title, HWND window) {
   const RECT rect = window_rect(window);
   AssignVariable(run.variables, pieces[0], std::u16string_view(title));
   AssignVariable(run.variables, pieces[1], decimal(rect.left));
@@ -55,7 +55,7 @@ void assign_active(RunContext& run, const CommaPieces& pieces, std::u16string ti
   if (!pieces[4].empty()) AssignVariable(run.variables, pieces[4], decimal(static_cast<long long>(rect.bottom) - rect.top));
 }
 
-void active_child(RunContext& run, const CommaPieces& pieces) {
+void active_child(RunContext& run, const ParameterPieces& pieces) {
   const HWND child = first_visible_titled_child(::GetForegroundWindow());
   assign_active(run, pieces, child ? window_title(child) : std::u16string(), child);
 }
@@ -83,25 +83,28 @@ void get_window_size(RunContext& run, std::u16string_view parameters) {
 }
 
 void get_active_window(RunContext& run, std::u16string_view parameters) {
-  const CommaPieces pieces(parameters);
+  const ParameterPieces pieces(parameters);
   if (run.setting_is_on(u"GAW_TYPE")) return active_child(run, pieces);
   const HWND window = ::GetForegroundWindow();
-  std::u16string title = handle_mode(run) ? handle_text(window) : (window ? message_text(window) : std::u16string());
+  std::u16string title =
+      handle_mode(run) ? win32::handle_text(window) : (window ? message_text(window) : std::u16string());
   assign_active(run, pieces, std::move(title), window);
 }
 
-void get_active_child(RunContext& run, std::u16string_view parameters) { active_child(run, CommaPieces(parameters)); }
+void get_active_child(RunContext& run, std::u16string_view parameters) {
+  active_child(run, ParameterPieces(parameters));
+}
 
 void get_window_handle(RunContext& run, std::u16string_view parameters) {
-  const CommaPieces pieces(parameters);
+  const ParameterPieces pieces(parameters);
   const Text title = run.resolve(pieces[0]);
   if (const std::optional<HWND> window = resolve_window_title(run, title.view())) {
-    AssignVariable(run.variables, pieces[1], handle_text(*window));
+    AssignVariable(run.variables, pieces[1], win32::handle_text(*window));
   }
 }
 
 void get_window_process(RunContext& run, std::u16string_view parameters) {
-  const CommaPieces pieces(parameters);
+  const ParameterPieces pieces(parameters);
   const Text title = run.resolve(pieces[0]);
   const HWND window = resolve_window(run, title.view()).value_or(nullptr);
   DWORD process_id = 0;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "values/number_format.h"
+
 namespace dorovev::windows {
 namespace {
 
@@ -52,19 +54,9 @@ WindowScope window_scope(std::int32_t wf_type) noexcept {
   return scope;
 }
 
-std::u16string handle_text(std::uint64_t handle) {
-  std::uint32_t value = static_cast<std::uint32_t>(handle);
-  std::u16string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return digits;
-}
-
 std::u16string inventory_line(const InventoryEntry& entry) {
   std::u16string line(entry.top_level ? u"PARENT:" : u"CHILD:");
-  line += handle_text(entry.handle);
+  line += window_handle_decimal(entry.handle);
   line += u" - ";
   line += entry.class_name;
   line += u" \"";
@@ -85,7 +77,7 @@ std::u16string child_texts(const std::vector<InventoryEntry>& inventory, std::u1
     current.enter(inventory, at);
     if (entry.top_level || current.handle != before) {
       matches = (current.index && inventory[*current.index].text == title) ||
-                (handle_mode && handle_text(current.handle) == title);
+                (handle_mode && window_handle_decimal(current.handle) == title);
     }
     if (entry.top_level || !matches) continue;
     if (!result.empty()) result += u"\r\n";

@@ -38,9 +38,6 @@ struct WindowScope {
 };
 WindowScope window_scope(std::int32_t wf_type) noexcept;
 
-// A window handle as scripts see it: decimal, of the 32 bits that identify a window.
-std::u16string handle_text(std::uint64_t handle);
-
 // One entry of the window inventory: a top-level window or one of its descendants. A
 // descendant names the top-level window it belongs to.
 struct InventoryEntry {

@@ -7,7 +7,8 @@
 namespace dorovev::win32 {
 namespace {
 
-// Touched only by the GUI thread.
+// Touched only by the GUI thread. Kept here rather than by an owner: the message loops of
+// every kind and the window procedures reach it, and they carry no context.
 std::vector<HWND>& keyboard_dialogs() {
   static std::vector<HWND> windows;
   return windows;

@@ -17,7 +17,7 @@ UniqueHandle start_process(std::u16string_view command_line, int show) {
                         nullptr, nullptr, &startup, &started)) {
     return {};
   }
-  ::CloseHandle(started.hThread);
+  const UniqueHandle thread(started.hThread);  // the caller needs only the process
   return UniqueHandle(started.hProcess);
 }
 

@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/code_pages.h"
 #include "platform/win32/unique_handle.h"
-#include "platform/win32/wide.h"
 
 namespace dorovev::win32 {
 namespace {
@@ -22,16 +22,6 @@ std::wstring unattended_file() {
 }  // namespace
 
 bool unattended() { return !unattended_file().empty(); }
-
-std::string utf8(std::u16string_view text) {
-  if (text.empty()) return {};
-  const std::wstring source = wide(text);
-  const int size = static_cast<int>(source.size());
-  const int needed = ::WideCharToMultiByte(CP_UTF8, 0, source.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, source.data(), size, bytes.data(), needed, nullptr, nullptr);
-  return bytes;
-}
 
 void log_unattended(std::string_view kind, std::string_view buttons, std::u16string_view text) {
   const std::wstring file = unattended_file();

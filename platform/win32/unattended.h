@@ -15,7 +15,4 @@ bool unattended();
 // Appends one line to the unattended log; nothing when the process is not unattended.
 void log_unattended(std::string_view kind, std::string_view buttons, std::u16string_view text);
 
-// UTF-8 of UTF-16 text.
-std::string utf8(std::u16string_view text);
-
 }  // namespace dorovev::win32

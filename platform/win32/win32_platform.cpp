@@ -7,13 +7,14 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 
+#include "platform/win32/code_pages.h"
 #include "platform/win32/dialog_keys.h"
 #include "platform/win32/unattended.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
+#include "values/number_format.h"
 
 namespace dorovev::win32 {
 
@@ -21,39 +22,17 @@ std::uint32_t Win32Platform::tick_count() { return ::GetTickCount(); }
 
 std::vector<std::u16string> Win32Platform::command_line_arguments() {
   int count = 0;
-  LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  const UniqueLocalMemory<LPWSTR*> arguments(::CommandLineToArgvW(::GetCommandLineW(), &count));
   std::vector<std::u16string> result;
   if (!arguments) return result;
   // The first argument is the program itself.
-  for (int i = 1; i < count; ++i) result.push_back(from_wide(arguments[i], ::wcslen(arguments[i])));
-  ::LocalFree(arguments);
+  for (int i = 1; i < count; ++i) result.push_back(from_wide(arguments.get()[i], ::wcslen(arguments.get()[i])));
   return result;
 }
 
-std::u16string Win32Platform::ansi_to_text(std::string_view bytes) {
-  if (bytes.empty()) return {};
-  if (bytes.size() > INT_MAX) return {};
-  const int size = static_cast<int>(bytes.size());
-  const int needed = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-  if (needed <= 0) return {};
-  std::wstring text(static_cast<std::size_t>(needed), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), needed);
-  return from_wide(text);
-}
+std::u16string Win32Platform::ansi_to_text(std::string_view bytes) { return from_ansi(bytes); }
 
-std::string Win32Platform::text_to_ansi(std::u16string_view text) {
-  if (text.empty()) return {};
-  if (text.size() > INT_MAX) return {};
-  const std::wstring source = wide(text);
-  const int size = static_cast<int>(source.size());
-  // A character the code page lacks becomes `?`, not a letter that merely looks like it.
-  const int needed =
-      ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, source.data(), size, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return {};
-  std::string bytes(static_cast<std::size_t>(needed), '\0');
-  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, source.data(), size, bytes.data(), needed, nullptr, nullptr);
-  return bytes;
-}
+std::string Win32Platform::text_to_ansi(std::u16string_view text) { return to_ansi(text); }
 
 bool Win32Platform::file_exists(std::u16string_view path) {
   const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
@@ -121,7 +100,8 @@ bool Win32Platform::set_current_directory(std::u16string_view path) {
 namespace {
 
 // The system message box has no OK and Abort pair; the dialog shows OK and Cancel and a
-// hook renames Cancel to Abort as the box is activated.
+// hook renames Cancel to Abort as the box is activated. Namespace scope: the hook procedure
+// must reach it, and releases it by hand, since it ends itself with its first activation.
 thread_local HHOOK abort_button_hook = nullptr;
 
 LRESULT CALLBACK rename_cancel_to_abort(int code, WPARAM wparam, LPARAM lparam) noexcept {
@@ -194,10 +174,11 @@ void Win32Platform::process_messages() {
 void Win32Platform::sleep(std::uint32_t milliseconds) { ::Sleep(milliseconds); }
 
 // Input already in the queue, seen or not, ends the wait at once, so a message that an
-// earlier look left behind cannot hold the caller up. INFINITE is never passed on.
-void Win32Platform::wait_for_messages(std::uint32_t milliseconds) {
-  ::MsgWaitForMultipleObjectsEx(0, nullptr, std::min<std::uint32_t>(milliseconds, INFINITE - 1), QS_ALLINPUT,
-                                MWMO_INPUTAVAILABLE);
+// earlier look left behind cannot hold the caller up, and a wait that runs out leaves
+// nothing in the queue. INFINITE is never passed on.
+bool Win32Platform::wait_for_messages(std::uint32_t milliseconds) {
+  return ::MsgWaitForMultipleObjectsEx(0, nullptr, std::min<std::uint32_t>(milliseconds, INFINITE - 1), QS_ALLINPUT,
+                                       MWMO_INPUTAVAILABLE) != WAIT_TIMEOUT;
 }
 
 namespace {
@@ -314,8 +295,6 @@ std::u16string special_folder(int folder) {
   return from_wide(buffer, ::wcslen(buffer));
 }
 
-std::u16string ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
-
 // "NT.6.1.7601": the platform, then major, minor and build, as the version call reports them.
 std::u16string os_text() {
   OSVERSIONINFOW version{};
@@ -324,11 +303,11 @@ std::u16string os_text() {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   if (!::GetVersionExW(&version)) return {};
 #pragma GCC diagnostic pop
-  static constexpr const char* kPlatforms[] = {"Win32S", "95/98", "NT"};
-  const std::string platform = version.dwPlatformId < 3 ? kPlatforms[version.dwPlatformId] : "";
-  const std::string text = platform + "." + std::to_string(version.dwMajorVersion) + "." +
-                           std::to_string(version.dwMinorVersion) + "." + std::to_string(version.dwBuildNumber);
-  return ascii(text.substr(0, 100));
+  static constexpr std::u16string_view kPlatforms[] = {u"Win32S", u"95/98", u"NT"};
+  std::u16string text(version.dwPlatformId < 3 ? kPlatforms[version.dwPlatformId] : std::u16string_view());
+  text += u"." + decimal(version.dwMajorVersion) + u"." + decimal(version.dwMinorVersion) + u"." +
+          decimal(version.dwBuildNumber);
+  return text.substr(0, 100);
 }
 
 }  // namespace

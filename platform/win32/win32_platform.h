@@ -24,7 +24,7 @@ class Win32Platform final : public Platform {
   MessageButton show_message_dialog(std::u16string_view text, MessageKind kind, MessageButtons buttons) override;
   void process_messages() override;
   void sleep(std::uint32_t milliseconds) override;
-  void wait_for_messages(std::uint32_t milliseconds) override;
+  bool wait_for_messages(std::uint32_t milliseconds) override;
   bool yield_between_lines(bool after_plan) override;
   void keep_responsive() override;
   char16_t decimal_separator() override;

@@ -3,8 +3,8 @@
 
 #include <functional>
 
+#include "engine/core_commands.h"
 #include "engine/dispatch.h"
-#include "engine/interpreter.h"
 #include "engine/main_loop.h"
 #include "engine/run_context.h"
 #include "engine/script_extensions.h"

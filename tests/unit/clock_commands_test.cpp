@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/clock_commands.h"
+#include "engine/core_commands.h"
 #include "engine/dispatch.h"
 #include "engine/interpreter.h"
 #include "engine/line_analysis.h"

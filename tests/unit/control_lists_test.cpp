@@ -1,5 +1,5 @@
 // The portable rules of the control commands: which entry a class and instance choose,
-// captions, item texts, handle parts and the cutting of parameters that keep commas.
+// captions, item texts and handle parts.
 #include "commands/windows/control_lists.h"
 
 #include <gtest/gtest.h>
@@ -88,35 +88,6 @@ TEST(ControlLists, AHandlePartIsANumberOrAnError) {
   EXPECT_EQ(handle_part(u"12 "), std::nullopt);
   EXPECT_EQ(handle_part_error(u"View32123"), "'View32123' is not a valid integer value");
   EXPECT_EQ(handle_part_error(u"B\u00F6x\n"), "'B?x?' is not a valid integer value");
-}
-
-TEST(ControlLists, CuttingParametersKeepsTheCommasOfTheMiddle) {
-  struct Case {
-    std::u16string_view text;
-    std::size_t front;
-    std::size_t back;
-    std::vector<std::u16string_view> front_pieces;
-    std::u16string_view middle;
-    std::vector<std::u16string_view> back_pieces;
-  };
-  const Case cases[] = {
-      {u"w,Edit,1,a, b,c", 3, 0, {u"w", u"Edit", u"1"}, u"a, b,c", {}},
-      {u"w,Edit,1,", 3, 0, {u"w", u"Edit", u"1"}, u"", {}},
-      {u"w,Edit", 3, 0, {u"w", u"Edit", u""}, u"", {}},
-      {u"w,L,0,x,y,0,1,0,i,h", 3, 5, {u"w", u"L", u"0"}, u"x,y", {u"0", u"1", u"0", u"i", u"h"}},
-      {u"w,L,0,x,0,1,0,i,h", 3, 5, {u"w", u"L", u"0"}, u"x", {u"0", u"1", u"0", u"i", u"h"}},
-      // One piece short: filled in order, the last one empty.
-      {u"w,L,0,x,0,1,0,i", 3, 5, {u"w", u"L", u"0"}, u"x", {u"0", u"1", u"0", u"i", u""}},
-      {u"", 3, 5, {u"", u"", u""}, u"", {u"", u"", u"", u"", u""}},
-      {u",,,", 1, 1, {u""}, u",", {u""}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
-    const CutParameters cut = cut_parameters(c.text, c.front, c.back);
-    EXPECT_EQ(cut.front, c.front_pieces);
-    EXPECT_EQ(cut.middle, c.middle);
-    EXPECT_EQ(cut.back, c.back_pieces);
-  }
 }
 
 }  // namespace

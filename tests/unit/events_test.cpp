@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
+#include "engine/core_commands.h"
 #include "engine/dispatch.h"
 #include "engine/events.h"
-#include "engine/interpreter.h"
 #include "engine/main_loop.h"
 #include "engine/run_context.h"
 #include "engine/script_extensions.h"

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "commands/net/ftp_fields.h"
+#include "engine/run_context.h"
+#include "engine/timeout_readers.h"
 #include "tests/support/fake_platform.h"
 
 namespace dorovev {
@@ -48,7 +50,13 @@ TEST(FtpTimeouts, TransfersAndFileCommandsTakeTheTwoFactorsTheOtherWayRound) {
       {u"2147483647", false, 2147483647LL * 1'000'000, 2147483647LL * 1000},
   };
   for (const auto& c : cases) {
-    const FtpTimeouts timeouts = ftp_timeouts(c.setting, c.management);
+    // FTP_TIMEOUT as the command reads it; an empty text stands for a setting never made.
+    testing::FakePlatform platform;
+    ProcessState process;
+    RunContext run(platform, process);
+    run.variables.create_fixed_slots();
+    if (*c.setting) AssignVariable(run.variables, u"FTP_TIMEOUT", c.setting);
+    const FtpTimeouts timeouts = ftp_timeouts(whole_seconds_setting(run, u"FTP_TIMEOUT"), c.management);
     EXPECT_EQ(timeouts.connect_milliseconds, c.connect);
     EXPECT_EQ(timeouts.transfer_milliseconds, c.transfer);
   }

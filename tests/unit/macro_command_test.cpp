@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core_commands.h"
 #include "engine/dispatch.h"
 #include "engine/interpreter.h"
 #include "engine/macro_command.h"

@@ -1,7 +1,8 @@
-// The general and two-decimal number formats and the locale number reader.
+// Whole numbers as text, the general and two-decimal number formats and the locale number reader.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "values/number_format.h"
@@ -11,6 +12,43 @@ namespace {
 
 // The expected texts are ASCII; the formats give UTF-16.
 std::u16string u16(const char* ascii) { return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii)); }
+
+TEST(WholeNumbers, SignedUnsignedAndPadded) {
+  EXPECT_EQ(decimal(0), u"0");
+  EXPECT_EQ(decimal(-7), u"-7");
+  EXPECT_EQ(decimal(2147483648LL), u"2147483648");
+  EXPECT_EQ(decimal(std::numeric_limits<std::int64_t>::max()), u"9223372036854775807");
+  EXPECT_EQ(decimal(std::numeric_limits<std::int64_t>::min()), u"-9223372036854775808");
+  EXPECT_EQ(unsigned_decimal(0), u"0");
+  EXPECT_EQ(unsigned_decimal(0x7FF8'0000'0000ull), u"140703128616960");  // a module above 4 GB
+  EXPECT_EQ(unsigned_decimal(std::numeric_limits<std::uint64_t>::max()), u"18446744073709551615");
+  struct Case {
+    std::int64_t value;
+    std::size_t width;
+    const char* text;
+  };
+  const Case padded[] = {
+      {5, 2, "05"}, {0, 2, "00"}, {0, 0, "0"}, {2026, 4, "2026"}, {12345, 4, "12345"}, {7, 4, "0007"},
+      {-5, 2, "-05"}, {-123, 2, "-123"}, {std::numeric_limits<std::int64_t>::min(), 1, "-9223372036854775808"},
+  };
+  for (const Case& c : padded) EXPECT_EQ(padded_decimal(c.value, c.width), u16(c.text)) << c.text;
+}
+
+// Only the low 32 bits identify a window: a handle that came sign-extended, or with
+// anything else above them, is written as those 32 bits, unsigned, so that every command
+// writes the same window the same way.
+TEST(WholeNumbers, WindowHandlesAreWrittenAsTheir32Bits) {
+  struct Case {
+    std::uint64_t handle;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "0"}, {65812, "65812"}, {0xFFFFFFFFu, "4294967295"},
+      {0xFFFFFFFF80000000ull, "2147483648"},  // a sign-extended handle
+      {0x1'0001'0020ull, "65568"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(window_handle_decimal(c.handle), u16(c.text)) << c.text;
+}
 
 TEST(GeneralFormat, FifteenSignificantDigitsWithoutTrailingZeros) {
   struct Case {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core_commands.h"
 #include "engine/dispatch.h"
 #include "engine/interpreter.h"
 #include "engine/run_context.h"

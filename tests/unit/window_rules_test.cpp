@@ -77,13 +77,6 @@ TEST(WindowRules, WfTypeSetsWhichWindowsTakePart) {
   }
 }
 
-TEST(WindowRules, HandlesAreWrittenAsTheir32Bits) {
-  EXPECT_EQ(handle_text(0), u"0");
-  EXPECT_EQ(handle_text(65812), u"65812");
-  EXPECT_EQ(handle_text(0xFFFFFFFFu), u"4294967295");
-  EXPECT_EQ(handle_text(0xFFFFFFFF80000000ull), u"2147483648");  // a sign-extended handle
-}
-
 InventoryEntry top(std::uint64_t handle, std::u16string text) {
   return {true, handle, handle, u"Frame", std::move(text)};
 }

@@ -191,6 +191,18 @@ TEST_F(DllCommandsTest, AFunctionFillsNarrowAndWideBuffersAndTheTextComesBackToI
   EXPECT_EQ(value(u"r_1"), u"He");
 }
 
+// A narrow buffer holds the text in the system's ANSI code page, as every other conversion
+// of the runtime writes it: a character the code page lacks becomes its default character,
+// never a letter that merely looks like it (A with macron is not A).
+TEST_F(DllCommandsTest, ANarrowBufferHoldsTheAnsiTextWithoutLookAlikeLetters) {
+  if (::GetACP() != 1252) GTEST_SKIP() << "the cases are written for Windows-1252";
+  set(u"word", u"caf\u00e9 \u0100\u03a9");
+  line(u"LIB"_code, u"%lib%,TextLength,r,word");
+  EXPECT_EQ(value(u"r"), u"7");
+  EXPECT_EQ(value(u"r_1"), u"caf\u00e9 ??");
+  EXPECT_TRUE(reports().empty());
+}
+
 // --- system DLLs ---------------------------------------------------------------------------
 
 TEST_F(DllCommandsTest, SystemFunctionsAreCalledByTheirModulesName) {

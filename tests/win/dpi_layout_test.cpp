@@ -179,7 +179,8 @@ TEST(DpiLayout, NoTextIsClipped) {
          request.date_line = u"12/31/2026 11:59:59 PM";
          request.settings = {u"273", u"200", u"CENTER", u"CENTER"};
          request.modal = true;
-         ui::show_message(request);
+         ProcessState process;
+         ui::show_message(process, request);
        },
        [](HWND window) { click(window, IDOK); }},
       {"input box", L"DorovevInput",
@@ -192,7 +193,10 @@ TEST(DpiLayout, NoTextIsClipped) {
        },
        [](HWND window) { click(window, IDCANCEL); }},
       {"ask box", L"DorovevAnswerBox",
-       [] { ui::ask_question(u"Dorovev", kLongText, 0, nullptr); },
+       [] {
+         ProcessState process;
+         ui::ask_question(process, u"Dorovev", kLongText, 0, nullptr);
+       },
        [](HWND window) { click(window, IDYES); }},
       {"message dialog", L"DorovevAnswerBox",
        [] {

@@ -148,11 +148,11 @@ class InputBlockTest : public ::testing::Test {
  protected:
   InputBlockTest() {
     block_requests.clear();
-    input::use_block_input_function(recording_block_input);
+    input::use_block_input_function(process, recording_block_input);
   }
   ~InputBlockTest() override {
-    input::lift_input_block();
-    input::use_block_input_function(nullptr);
+    input::lift_input_block(process);
+    input::use_block_input_function(process, nullptr);
   }
   win32::Win32Platform platform;
   ProcessState process;
@@ -161,7 +161,7 @@ class InputBlockTest : public ::testing::Test {
 TEST_F(InputBlockTest, TheEndOfTheTopLevelRunGivesTheInputBack) {
   run_top_level(platform, process, split_lines(u"BlockInput>1\nLet>x=1"), RunStart{});
   EXPECT_EQ(block_requests, (std::vector<BOOL>{TRUE, FALSE}));
-  EXPECT_FALSE(input::input_blocked());
+  EXPECT_FALSE(input::input_blocked(process));
   // A script that gives the input back itself leaves nothing to lift.
   block_requests.clear();
   run_top_level(platform, process, split_lines(u"BlockInput>1\nBlockInput>0"), RunStart{});
@@ -172,11 +172,11 @@ TEST_F(InputBlockTest, AStopRequestGivesTheInputBackAtOnce) {
   host::MainFormOptions options{.no_tray = true};
   host::MainForm form{::GetModuleHandleW(nullptr), process, platform, options};
   block_requests.clear();
-  input::set_input_blocked(true);
-  EXPECT_TRUE(input::input_blocked());
+  input::set_input_blocked(process, true);
+  EXPECT_TRUE(input::input_blocked(process));
   form.stop();  // what the stop key and the tray's Stop do
   EXPECT_EQ(block_requests, (std::vector<BOOL>{TRUE, FALSE}));
-  EXPECT_FALSE(input::input_blocked());
+  EXPECT_FALSE(input::input_blocked(process));
 }
 
 TEST(HostServices, ProgramsRunAndGiveTheirExitCode) {

@@ -578,10 +578,10 @@ class ShutdownTest : public SystemCommandsTest {
  protected:
   void SetUp() override {
     SystemCommandsTest::SetUp();
-    set_shutdown_system(&fake);
+    set_shutdown_system(process, &fake);
   }
   void TearDown() override {
-    set_shutdown_system(nullptr);
+    set_shutdown_system(process, nullptr);
     SystemCommandsTest::TearDown();
   }
   RecordingShutdownFake fake;
@@ -643,7 +643,7 @@ TEST_F(ShutdownTest, TheMainWindowIsAskedToClose) {
 
 TEST(ShutdownSystem, TheRealPrivilegeStepEnablesTheShutdownPrivilege) {
   // Enabling the privilege ends nothing; only the exit that follows it would.
-  EXPECT_TRUE(real_shutdown_system().enable_shutdown_privilege());
+  EXPECT_TRUE(make_real_shutdown_system()->enable_shutdown_privilege());
   HANDLE token = nullptr;
   ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token));
   LUID shutdown{};

@@ -4,9 +4,11 @@
 #include <windows.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "engine/line_analysis.h"
+#include "platform/win32/code_pages.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "values/clock_format.h"
@@ -56,6 +58,27 @@ TEST(Win32Platform, AnsiConversionFollowsTheSystemCodePage) {
   }
   // A character the code page lacks becomes its default character, never nothing.
   EXPECT_FALSE(platform.text_to_ansi(u"\x4E2D").empty());
+}
+
+// The one conversion that every caller uses: whole texts with their length, so NULs inside
+// stay; a strict decode says when bytes are no UTF-8 instead of guessing.
+TEST(CodePages, WholeTextsBothWaysAndStrictUtf8SaysWhenItFails) {
+  using namespace std::string_literals;
+  EXPECT_EQ(win32::utf8(u"a\0b\x00e9\xD83D\xDE00"s), "a\0b\xC3\xA9\xF0\x9F\x98\x80"s);
+  EXPECT_EQ(win32::utf8(u"x\xD800y"), "x\xEF\xBF\xBDy");  // a lone surrogate
+  EXPECT_EQ(win32::utf8(u""), "");
+  EXPECT_EQ(win32::to_ansi(u"A\0B"s), "A\0B"s);
+  EXPECT_EQ(win32::from_ansi("A\0B"s), u"A\0B"s);
+  EXPECT_EQ(win32::from_ansi(""), u"");
+
+  const auto strict = [](std::string_view bytes) {
+    return win32::from_code_page(bytes, CP_UTF8, MB_ERR_INVALID_CHARS);
+  };
+  EXPECT_EQ(strict("caf\xC3\xA9"), std::optional<std::u16string>(u"caf\x00e9"));
+  EXPECT_EQ(strict(""), std::optional<std::u16string>(u""));  // nothing to refuse
+  EXPECT_FALSE(strict("caf\xE9"));                              // Latin-1, not UTF-8
+  EXPECT_FALSE(strict("\xC3"));                                 // cut off in a sequence
+  EXPECT_EQ(win32::from_code_page("caf\xE9", CP_UTF8, 0), std::optional<std::u16string>(u"caf\xFFFD"));
 }
 
 TEST(Win32Platform, FilesExistAndReadWhole) {

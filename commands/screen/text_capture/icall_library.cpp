@@ -15,7 +15,11 @@
 namespace dorovev::text_capture {
 namespace {
 
+// Namespace scope: the library's C entry points, which get no context pointer, reach these.
+// The module of this library, as DllMain received it.
 HMODULE library = nullptr;
+// The token of the last word found (0 after a look that found none), and the count the
+// tokens are numbered by.
 LONG_PTR last_token = 0;
 LONG_PTR next_token = 0;
 
