@@ -10,8 +10,8 @@ namespace dorovev {
 namespace {
 
 // The share of a costly look stretches the timer to ten seconds at most: the last look may
-// have taken long only by chance (the window server was busy), and a wait should notice
-// within moments what nothing announces.
+// have taken long only by chance (the window server was busy), and a change that nothing
+// announces should still be noticed within seconds.
 constexpr std::uint64_t kLongestStretch = 10000;
 // A sleep lasts a second at most, so that a stop request set some other way than by a
 // message is seen soon all the same.
