@@ -2,7 +2,6 @@
 // on, and the variables the runtime itself sets or reads.
 #pragma once
 
-#include <span>
 #include <string_view>
 
 #include "engine/command_code.h"

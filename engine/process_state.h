@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/table_set.h"
+
 namespace dorovev {
 
 // A table that a subsystem above the interpreter keeps for the whole process (a window that
@@ -40,21 +42,10 @@ struct ProcessState {
   // The process's table of kind T, made on first use. A kind is told by the address of a
   // variable of its own, as the run's tables are.
   template <typename T>
-  T& table() {
-    static const char kind = 0;
-    for (const HeldTable& held : tables_) {
-      if (held.kind == &kind) return static_cast<T&>(*held.table);
-    }
-    tables_.push_back(HeldTable{&kind, std::make_unique<T>()});
-    return static_cast<T&>(*tables_.back().table);
-  }
+  T& table() { return tables_.get<T>(); }
 
  private:
-  struct HeldTable {
-    const char* kind;
-    std::unique_ptr<ProcessTable> table;
-  };
-  std::vector<HeldTable> tables_;
+  TableSet<ProcessTable> tables_;
 };
 
 }  // namespace dorovev

@@ -14,6 +14,7 @@
 #include "engine/line_search.h"
 #include "engine/platform.h"
 #include "engine/process_state.h"
+#include "engine/table_set.h"
 #include "values/command_services.h"
 #include "values/expand_text.h"
 #include "values/expression.h"
@@ -88,14 +89,7 @@ class RunContext final : public CommandServices {
   // The run's table of kind T, made on first use. Some are asked for before every line,
   // so a kind is told by the address of a variable of its own, not by a cast.
   template <typename T>
-  T& table() {
-    static const char kind = 0;
-    for (const HeldTable& held : tables_) {
-      if (held.kind == &kind) return static_cast<T&>(*held.table);
-    }
-    tables_.push_back(HeldTable{&kind, std::make_unique<T>()});
-    return static_cast<T&>(*tables_.back().table);
-  }
+  T& table() { return tables_.get<T>(); }
 
   // What `%MACRO_RESULT%` resolved to when the run finished.
   Text macro_result;
@@ -143,11 +137,7 @@ class RunContext final : public CommandServices {
 
  private:
   Expressions expressions_{*this};
-  struct HeldTable {
-    const char* kind;
-    std::unique_ptr<RunTable> table;
-  };
-  std::vector<HeldTable> tables_;
+  TableSet<RunTable> tables_;
 };
 
 // Message texts shown to the person are looked up in the message catalogue first; the

@@ -6,9 +6,9 @@
 namespace dorovev {
 
 std::optional<std::u16string> defined_setting(const RunContext& run, std::u16string_view name) {
-  const Text value = run.setting(name);
-  if (value.view() == u"%" + std::u16string(name) + u"%") return std::nullopt;
-  return value.str();
+  const std::optional<Text> value = run.defined_setting(name);
+  if (!value) return std::nullopt;
+  return value->str();
 }
 
 }  // namespace dorovev

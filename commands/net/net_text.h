@@ -21,8 +21,7 @@ inline constexpr std::u16string_view kCertificateNotVerified =
 // the C library go in the ANSI code page (win32::to_ansi).
 using win32::utf8;
 
-// A settings variable that the script has given a value; nothing for one never set (which
-// resolves to its own reference text).
+// RunContext::defined_setting as the text the network commands build on.
 std::optional<std::u16string> defined_setting(const RunContext& run, std::u16string_view name);
 
 }  // namespace dorovev
