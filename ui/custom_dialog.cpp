@@ -5,7 +5,6 @@
 
 #include "engine/process_state.h"
 #include "platform/win32/wide.h"
-#include "ui/file_browse.h"
 #include "values/ascii.h"
 #include "values/number_format.h"
 
@@ -204,11 +203,25 @@ void CustomDialog::record_change(const DialogObject& object) {
   process_.dialog_changes.push_back(name_ + u":" + object.name);
 }
 
+void CustomDialog::browse_into_edit(const DialogObject& button) {
+  DialogObject* edit = nullptr;
+  for (const std::unique_ptr<DialogObject>& object : objects_) {
+    if (object->window == button.browse_edit) {
+      edit = object.get();
+      break;
+    }
+  }
+  if (!edit || !::IsWindow(edit->window)) return;
+  if (const std::optional<std::wstring> chosen = browse_for_path(handle(), button.browse, edit->browse_start, edit->filter)) {
+    ::SetWindowTextW(edit->window, chosen->c_str());
+  }
+}
+
 void CustomDialog::clicked(DialogObject& object) {
   if (object.browse != BrowseMode::kNone) {
     // A browse button fills its edit field and leaves the current action and a modal
     // dialog as they are.
-    run_file_browse(*this, object);
+    browse_into_edit(object);
     return;
   }
   current_action = decimal(object.number);

@@ -17,6 +17,7 @@
 
 #include "platform/win32/unique_handle.h"
 #include "ui/auto_scroll.h"
+#include "ui/file_browse.h"
 #include "ui/window_layer.h"
 
 namespace dorovev {
@@ -39,8 +40,6 @@ enum class ObjectKind {
   kLabel,
   kCheckBox,
 };
-
-enum class BrowseMode { kNone, kOpen, kSave, kFolder };
 
 struct DialogObject {
   ObjectKind kind = ObjectKind::kLabel;
@@ -151,6 +150,8 @@ class CustomDialog final : public Window {
   DialogObject* object_of(HWND control, int id) const noexcept;
   void record_change(const DialogObject& object);
   void clicked(DialogObject& object);
+  // A browse button's click: its chooser fills the linked edit field on OK.
+  void browse_into_edit(const DialogObject& button);
   LRESULT control_colour(HDC context, HWND control, UINT message);
 
   std::u16string name_;

@@ -9,7 +9,6 @@
 
 #include "platform/win32/unique_com.h"
 #include "platform/win32/wide.h"
-#include "ui/custom_dialog.h"
 #include "values/comma_split.h"
 
 namespace dorovev::ui {
@@ -26,21 +25,14 @@ std::wstring filter_pieces(std::u16string_view filter) {
   return pieces;
 }
 
-// The edit field of the button: its filter and its start text.
-DialogObject* linked_edit(CustomDialog& dialog, const DialogObject& button) {
-  for (const std::unique_ptr<DialogObject>& object : dialog.objects()) {
-    if (object->window == button.browse_edit) return object.get();
-  }
-  return nullptr;
-}
-
-bool choose_file(HWND owner, const DialogObject& edit, bool save, std::wstring& chosen) {
-  const CommaSplit start = split_at_first_comma(edit.browse_start);
+bool choose_file(HWND owner, std::u16string_view start_text, std::u16string_view filter_text, bool save,
+                 std::wstring& chosen) {
+  const CommaSplit start = split_at_first_comma(start_text);
   const std::wstring folder = win32::wide(start.first);
   std::wstring file(MAX_PATH * 4, L'\0');
   const std::wstring name = win32::wide(start.rest);
   file.replace(0, std::min(name.size(), file.size() - 1), name.substr(0, file.size() - 1));
-  const std::wstring filter = filter_pieces(edit.filter);
+  const std::wstring filter = filter_pieces(filter_text);
   OPENFILENAMEW choice{};
   choice.lStructSize = sizeof(choice);
   choice.hwndOwner = owner;
@@ -74,14 +66,13 @@ bool choose_folder(HWND owner, std::wstring& chosen) {
 
 }  // namespace
 
-void run_file_browse(CustomDialog& dialog, DialogObject& button) {
-  DialogObject* edit = linked_edit(dialog, button);
-  if (!edit || !::IsWindow(edit->window)) return;
+std::optional<std::wstring> browse_for_path(HWND owner, BrowseMode mode, std::u16string_view start,
+                                            std::u16string_view filter) {
   std::wstring chosen;
-  const bool chose = button.browse == BrowseMode::kFolder
-                         ? choose_folder(dialog.handle(), chosen)
-                         : choose_file(dialog.handle(), *edit, button.browse == BrowseMode::kSave, chosen);
-  if (chose) ::SetWindowTextW(edit->window, chosen.c_str());
+  const bool chose = mode == BrowseMode::kFolder ? choose_folder(owner, chosen)
+                                                 : choose_file(owner, start, filter, mode == BrowseMode::kSave, chosen);
+  if (!chose) return std::nullopt;
+  return chosen;
 }
 
 }  // namespace dorovev::ui

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/integration/dll_call.h"
+#include "commands/integration/dll_fields.h"
 
 namespace dorovev {
 

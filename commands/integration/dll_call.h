@@ -4,14 +4,13 @@
 
 #include <string_view>
 
+#include "commands/integration/dll_fields.h"
+
 namespace dorovev {
 
 class RunContext;
 
 namespace dll {
-
-// The width of the string buffers a call passes.
-enum class StringWidth { kNarrow, kWide };
 
 // Runs the LibFunc> parameter text `parameters` in `run`: finds or loads the module,
 // builds the arguments, calls the function under the guard and stores its result and

@@ -15,6 +15,10 @@
 
 namespace dorovev::dll {
 
+// The width of the string buffers a call passes: LibFunc> passes ANSI text, LibFuncW>
+// UTF-16.
+enum class StringWidth { kNarrow, kWide };
+
 // The pieces after the DLL field, once that rest has been resolved as a whole: the function
 // field, the result variable's name and the argument fields. Without a second comma there
 // are no arguments and all that follows the first comma names the result.
