@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/dispatch.h"
+#include "engine/poll_wait.h"
 #include "engine/pumped_wait.h"
 #include "engine/run_context.h"
 #include "values/ascii.h"
@@ -28,6 +29,9 @@ void wait_command(RunContext& run, std::u16string_view parameters) {
                                             : static_cast<std::uint64_t>(milliseconds));
 }
 
+// How often WaitReady> reads the idle counters, in milliseconds; they count whole seconds.
+constexpr std::uint64_t kReadyLookGap = 10;
+
 // `WaitReady>`: "1" waits until nothing was typed, clicked or painted for 10 seconds (or
 // a stop is requested), with the run indicator off meanwhile; anything else waits until
 // nothing was typed or clicked for 2 seconds. Nothing to wait for while one of our own
@@ -38,14 +42,15 @@ void wait_ready_command(RunContext& run, std::u16string_view parameters) {
   if (platform.foreground_is_own()) return;
   platform.attach_to_foreground_input(true);
   const bool indicator_was_on = painting_too && platform.set_run_indicator(false);
-  const auto ready = [&] {
+  PollOptions options;
+  options.shortest_gap = kReadyLookGap;
+  // A stop request ends the wait for painting to stop, not the wait for the user to leave
+  // keyboard and mouse alone; the line after sees it.
+  options.stop_ends_wait = painting_too;
+  poll_until(run, options, [&] {
     const Platform::IdleCounters counters = platform.idle_counters();
-    return painting_too ? counters.paint_quiet >= 10 || run.process.stop_requested : counters.input_quiet >= 2;
-  };
-  while (!ready()) {
-    platform.process_messages();
-    platform.wait_for_messages(10);
-  }
+    return painting_too ? counters.paint_quiet >= 10 : counters.input_quiet >= 2;
+  });
   if (indicator_was_on) platform.set_run_indicator(true);
   platform.attach_to_foreground_input(false);
 }

@@ -74,6 +74,7 @@ PollEnd poll_until(RunContext& run, const PollOptions& options, const std::funct
   Platform& platform = run.platform;
   const bool deadline_first = options.deadline == DeadlineTest::kBeforeLook;
   const auto timed_out = [&options](std::uint64_t now) { return options.timeout && now >= *options.timeout; };
+  const auto stopping = [&] { return options.stop_ends_wait && run.process.stop_requested; };
   Stopwatch stopwatch(platform);
   std::uint64_t timed_look = 0;  // when the next look is due without news
   std::uint64_t after_news = 0;  // when it is due after news: as long after the last as that took
@@ -81,7 +82,7 @@ PollEnd poll_until(RunContext& run, const PollOptions& options, const std::funct
   bool messages = true;  // a message may be waiting
   for (;;) {
     bool looked_now = false;
-    if (run.process.stop_requested) return PollEnd::kStopped;
+    if (stopping()) return PollEnd::kStopped;
     std::uint64_t now = stopwatch.elapsed();
     if (deadline_first && timed_out(now)) return PollEnd::kTimedOut;
     if (options.messages_first && messages) platform.process_messages();
@@ -100,7 +101,7 @@ PollEnd poll_until(RunContext& run, const PollOptions& options, const std::funct
     if (!options.messages_first && (messages || (deadline_first && looked_now))) platform.process_messages();
     now = stopwatch.elapsed();
     if (!deadline_first && timed_out(now)) return PollEnd::kTimedOut;
-    if (run.process.stop_requested) return PollEnd::kStopped;
+    if (stopping()) return PollEnd::kStopped;
     // Looking after every sleep, a wait that serves messages first needs no news to look.
     if (options.wake && !options.messages_first) news = options.wake->take_news() || news;
     const std::uint64_t due = news ? std::min(timed_look, after_news) : timed_look;

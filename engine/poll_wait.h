@@ -80,10 +80,14 @@ struct PollOptions {
   // look. A condition that holds when the time-out passes then wins.
   bool messages_first = false;
   DeadlineTest deadline = DeadlineTest::kAfterMessages;
+  // Whether a stop request ends the wait. A wait that the stop key must not cut short
+  // (waiting for the user to stop typing) leaves it for the line after.
+  bool stop_ends_wait = true;
 };
 
 // Looks with `holds` until it gives true, and says what ended the wait. A stop request
-// already set ends the wait before the first look.
+// already set ends the wait before the first look, unless the options say that stops do
+// not end it.
 PollEnd poll_until(RunContext& run, const PollOptions& options, const std::function<bool()>& holds);
 
 }  // namespace dorovev

@@ -20,7 +20,7 @@
 namespace dorovev::screen {
 namespace {
 
-constexpr std::uint64_t kLookGap = 5;
+constexpr std::uint64_t kLookGap = 10;
 
 // The colour at a point of the screen as scripts see it: -1 off the screen.
 std::int32_t pixel_colour(HDC screen, std::int32_t x, std::int32_t y) {
