@@ -130,7 +130,7 @@ void register_mouse_commands(CommandTable& table) {
   table.add(u"LUP"_code, button_command<MOUSEEVENTF_LEFTUP>);
   table.add(u"RUP"_code, button_command<MOUSEEVENTF_RIGHTUP>);
   table.add(u"MUP"_code, button_command<MOUSEEVENTF_MIDDLEUP>);
-  table.add(u"MVR"_code, mouse_over_command);
+  bind_mouse_over(table);
   table.add(u"GCP"_code, cursor_position_command);
   table.add(u"GTP"_code, caret_position_command);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/windows/window_lookup.h"
+#include "engine/dispatch.h"
 #include "engine/run_context.h"
 #include "platform/win32/wide.h"
 #include "values/comma_split.h"
@@ -36,8 +37,6 @@ BOOL CALLBACK visit(HWND child, LPARAM context) noexcept try {
   return FALSE;
 }
 
-}  // namespace
-
 void mouse_over_command(RunContext& run, std::u16string_view parameters) {
   const CommaSplit split = split_at_first_comma(parameters);
   const Text title = run.resolve(split.first);
@@ -46,6 +45,8 @@ void mouse_over_command(RunContext& run, std::u16string_view parameters) {
     move_over_control(*window, control.view());
   }
 }
+
+}  // namespace
 
 bool move_over_control(HWND window, std::u16string_view control_text) {
   Search search{control_text};
@@ -57,6 +58,11 @@ bool move_over_control(HWND window, std::u16string_view control_text) {
   ::mouse_event(MOUSEEVENTF_MOVE, static_cast<DWORD>(x), static_cast<DWORD>(y), 0, 0);
   ::SetCursorPos(x, y);
   return true;
+}
+
+void bind_mouse_over(CommandTable& table) {
+  using namespace codes;
+  table.add(u"MVR"_code, mouse_over_command);
 }
 
 }  // namespace dorovev

@@ -18,6 +18,7 @@
 #include "commands/screen/image/rect_checksum.h"
 #include "commands/screen/screen_capture.h"
 #include "commands/screen/screen_handlers.h"
+#include "engine/dispatch.h"
 #include "engine/poll_wait.h"
 #include "engine/run_context.h"
 #include "engine/timeout_readers.h"
@@ -67,8 +68,6 @@ long double screen_checksum(RunContext& run, const Rectangle& rectangle) {
   });
 }
 
-}  // namespace
-
 void get_rect_checksum(RunContext& run, std::u16string_view parameters) {
   const auto [left, top, right, bottom, variable] = split_fields<5>(parameters);
   const long double sum = screen_checksum(run, read_rectangle(run, left, top, right, bottom));
@@ -87,6 +86,14 @@ void wait_rect_changed(RunContext& run, std::u16string_view parameters) {
   // A sum that a stop cut short ends the wait as it is, without a test of the time-out.
   const auto changed = [&] { return screen_checksum(run, rectangle) != first || run.process.stop_requested; };
   if (poll_until(run, options, changed) == PollEnd::kTimedOut) AssignVariable(run.variables, u"WRC_RESULT", u"FALSE");
+}
+
+}  // namespace
+
+void bind_checksum_commands(CommandTable& table) {
+  using namespace codes;
+  table.add(u"GRC"_code, get_rect_checksum);
+  table.add(u"WRC"_code, wait_rect_changed);
 }
 
 }  // namespace dorovev::screen

@@ -13,6 +13,7 @@
 #include "commands/screen/image/image_search.h"
 #include "commands/screen/screen_capture.h"
 #include "commands/screen/screen_handlers.h"
+#include "engine/dispatch.h"
 #include "engine/poll_wait.h"
 #include "engine/run_context.h"
 #include "engine/timeout_readers.h"
@@ -62,8 +63,6 @@ std::int32_t sample_count(RunContext& run) {
   const std::optional<Text> samples = run.variables.value_of(u"FIP_SCANPIXELS");
   return samples ? read_integer_or_zero(samples->view()) : kDefaultSamples;
 }
-
-}  // namespace
 
 void find_image_pos(RunContext& run, std::u16string_view parameters) {
   const auto [needle, haystack, tolerance, centre, x_array, y_array, count_variable] = split_fields<7>(parameters);
@@ -125,6 +124,15 @@ void compare_bitmaps(RunContext& run, std::u16string_view parameters) {
     result = compare_images(load_bitmap(run, first.view()), load_bitmap(run, second.view()));
   }
   AssignVariable(run.variables, variable, decimal(result));
+}
+
+}  // namespace
+
+void bind_image_commands(CommandTable& table) {
+  using namespace codes;
+  table.add(u"FIP"_code, find_image_pos);
+  table.add(u"WSI"_code, wait_screen_image);
+  table.add(u"CPB"_code, compare_bitmaps);
 }
 
 }  // namespace dorovev::screen

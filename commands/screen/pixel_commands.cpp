@@ -10,6 +10,7 @@
 
 #include "commands/screen/screen_capture.h"
 #include "commands/screen/screen_handlers.h"
+#include "engine/dispatch.h"
 #include "engine/poll_wait.h"
 #include "engine/run_context.h"
 #include "engine/timeout_readers.h"
@@ -50,8 +51,6 @@ HCURSOR current_cursor() {
 std::int32_t resolved_number(RunContext& run, std::u16string_view text) {
   return read_integer_or_zero(run.resolve(text).view());
 }
-
-}  // namespace
 
 void get_pixel_color(RunContext& run, std::u16string_view parameters) {
   const auto [x, y, variable] = split_fields<3>(parameters);
@@ -101,6 +100,17 @@ void screen_capture(RunContext& run, std::u16string_view parameters) {
       capture_screen(run.platform, resolved_number(run, left), resolved_number(run, top), resolved_number(run, right),
                      resolved_number(run, bottom), run.resolve(file_name).view());
   AssignVariable(run.variables, u"SCREENCAP_RESULT", decimal(static_cast<std::int32_t>(result)));
+}
+
+}  // namespace
+
+void bind_pixel_commands(CommandTable& table) {
+  using namespace codes;
+  table.add(u"GPC"_code, get_pixel_color);
+  table.add(u"WPC"_code, wait_pixel_color);
+  table.add(u"WCC"_code, wait_cursor_changed);
+  table.add(u"GSR"_code, get_screen_res);
+  table.add(u"SCP"_code, screen_capture);
 }
 
 }  // namespace dorovev::screen

@@ -1,4 +1,4 @@
-// The handlers of the screen commands, and what they share.
+// What the files of the screen family share, and the binding of each file's commands.
 #pragma once
 
 #include <array>
@@ -11,29 +11,16 @@
 #include "values/number_format.h"
 
 namespace dorovev {
+class CommandTable;
 class RunContext;
 }
 
 namespace dorovev::screen {
 
-// Pixels and regions.
-void get_pixel_color(RunContext& run, std::u16string_view parameters);
-void wait_pixel_color(RunContext& run, std::u16string_view parameters);
-void get_rect_checksum(RunContext& run, std::u16string_view parameters);
-void wait_rect_changed(RunContext& run, std::u16string_view parameters);
-void wait_cursor_changed(RunContext& run, std::u16string_view parameters);
-void get_screen_res(RunContext& run, std::u16string_view parameters);
-void screen_capture(RunContext& run, std::u16string_view parameters);
-
-// Image search.
-void find_image_pos(RunContext& run, std::u16string_view parameters);
-void wait_screen_image(RunContext& run, std::u16string_view parameters);
-void compare_bitmaps(RunContext& run, std::u16string_view parameters);
-
-// Text capture.
-void get_text_at_point(RunContext& run, std::u16string_view parameters);
-void get_text_in_rect(RunContext& run, std::u16string_view parameters);
-void get_window_text_ex(RunContext& run, std::u16string_view parameters);
-void wait_screen_text(RunContext& run, std::u16string_view parameters);
+// Each file of the family binds its own commands.
+void bind_pixel_commands(CommandTable& table);          // pixel_commands.cpp
+void bind_checksum_commands(CommandTable& table);       // checksum_commands.cpp
+void bind_image_commands(CommandTable& table);          // image_commands.cpp
+void bind_text_capture_commands(CommandTable& table);  // text_capture_commands.cpp
 
 }  // namespace dorovev::screen

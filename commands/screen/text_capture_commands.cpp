@@ -11,6 +11,7 @@
 #include "commands/screen/screen_handlers.h"
 #include "commands/screen/text_capture/text_capture_api.h"
 #include "commands/windows/window_lookup.h"
+#include "engine/dispatch.h"
 #include "engine/poll_wait.h"
 #include "engine/run_context.h"
 #include "engine/timeout_readers.h"
@@ -100,8 +101,6 @@ std::optional<std::u16string> capture(RunContext& run, std::u16string_view param
   return text;
 }
 
-}  // namespace
-
 void get_text_at_point(RunContext& run, std::u16string_view parameters) {
   capture(run, parameters, CaptureMode::kPoint);
 }
@@ -143,6 +142,16 @@ void wait_screen_text(RunContext& run, std::u16string_view parameters) {
     return !sought.view().empty() && captured.find(sought.view()) != std::u16string::npos;
   };
   if (poll_until(run, options, found) == PollEnd::kTimedOut) AssignVariable(run.variables, u"WST_RESULT", u"FALSE");
+}
+
+}  // namespace
+
+void bind_text_capture_commands(CommandTable& table) {
+  using namespace codes;
+  table.add(u"GTA"_code, get_text_at_point);
+  table.add(u"GTI"_code, get_text_in_rect);
+  table.add(u"GWE"_code, get_window_text_ex);
+  table.add(u"WST"_code, wait_screen_text);
 }
 
 }  // namespace dorovev::screen

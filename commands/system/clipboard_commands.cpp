@@ -8,6 +8,7 @@
 #include <string>
 
 #include "commands/system/program_handlers.h"
+#include "engine/dispatch.h"
 #include "engine/poll_wait.h"
 #include "engine/run_context.h"
 #include "platform/win32/clipboard.h"
@@ -51,8 +52,6 @@ void set_clipboard_text(std::u16string_view text) {
   if (clipboard && ::EmptyClipboard() && ::SetClipboardData(CF_UNICODETEXT, memory.get())) memory.release();
 }
 
-}  // namespace
-
 void get_clipboard_command(RunContext& run, std::u16string_view parameters) {
   if (const std::optional<std::u16string> text = clipboard_text()) AssignVariable(run.variables, parameters, *text);
 }
@@ -71,6 +70,15 @@ void wait_clipboard_command(RunContext& run, std::u16string_view) {
   PollOptions options;
   options.shortest_gap = 10;
   poll_until(run, options, [] { return ::GetOpenClipboardWindow() == nullptr; });
+}
+
+}  // namespace
+
+void bind_clipboard_commands(CommandTable& table) {
+  using namespace codes;
+  table.add(u"GCB"_code, get_clipboard_command);
+  table.add(u"PUT"_code, put_clipboard_command);
+  table.add(u"WCB"_code, wait_clipboard_command);
 }
 
 }  // namespace dorovev

@@ -74,15 +74,13 @@ void play_sound_command(RunContext& run, std::u16string_view parameters) {
 }  // namespace
 
 void register_program_commands(CommandTable& table) {
-  table.add(u"RUN"_code, run_program_command);
+  bind_run_program_command(table);
+  bind_clipboard_commands(table);
+  bind_shutdown_command(table);
   table.add(u"EXE"_code, execute_file_command);
   table.add(u"GEV"_code, get_environment_command);
   table.add(u"SEV"_code, set_environment_command);
-  table.add(u"GCB"_code, get_clipboard_command);
-  table.add(u"PUT"_code, put_clipboard_command);
-  table.add(u"WCB"_code, wait_clipboard_command);
   table.add(u"PLA"_code, play_sound_command);
-  table.add(u"SDW"_code, shutdown_command);
 }
 
 }  // namespace dorovev

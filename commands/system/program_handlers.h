@@ -1,17 +1,14 @@
-// The handlers of the program, environment, clipboard, sound and shutdown commands, each
-// in the file of its kind; program_commands.cpp puts them into the command table.
+// The program, clipboard and shutdown commands live each in the file of its kind, which
+// binds them; program_commands.cpp binds the rest of the family and calls these.
 #pragma once
-
-#include <string_view>
 
 namespace dorovev {
 
-class RunContext;
+class CommandTable;
 
-void run_program_command(RunContext& run, std::u16string_view parameters);  // RUN
-void get_clipboard_command(RunContext& run, std::u16string_view parameters);  // GCB
-void put_clipboard_command(RunContext& run, std::u16string_view parameters);  // PUT
-void wait_clipboard_command(RunContext& run, std::u16string_view parameters);  // WCB
-void shutdown_command(RunContext& run, std::u16string_view parameters);  // SDW
+// Each file binds its own commands.
+void bind_run_program_command(CommandTable& table);  // run_program_command.cpp
+void bind_clipboard_commands(CommandTable& table);   // clipboard_commands.cpp
+void bind_shutdown_command(CommandTable& table);     // shutdown.cpp
 
 }  // namespace dorovev

@@ -14,6 +14,7 @@
 
 #include "commands/system/elevated_command_line.h"
 #include "commands/system/program_handlers.h"
+#include "engine/dispatch.h"
 #include "engine/poll_wait.h"
 #include "engine/run_context.h"
 #include "platform/win32/handle_wake.h"
@@ -119,8 +120,6 @@ void report_failed_start(RunContext& run, std::u16string_view command_line, int 
   run.request_stop();
 }
 
-}  // namespace
-
 void run_program_command(RunContext& run, std::u16string_view parameters) {
   const Text command_line = run.resolve(parameters);
   const int show = show_state(run);
@@ -132,6 +131,13 @@ void run_program_command(RunContext& run, std::u16string_view parameters) {
   const int result = run_process(command_line.view(), show, wait);
   if (result == kNotStarted) report_failed_start(run, command_line.view(), result);
   AssignVariable(run.variables, u"RP_RESULT", decimal(result));
+}
+
+}  // namespace
+
+void bind_run_program_command(CommandTable& table) {
+  using namespace codes;
+  table.add(u"RUN"_code, run_program_command);
 }
 
 }  // namespace dorovev

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "commands/system/program_handlers.h"
+#include "engine/dispatch.h"
 #include "engine/run_context.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
@@ -69,6 +70,8 @@ std::uint32_t shutdown_flags(std::int32_t mode) {
   }
 }
 
+namespace {
+
 // The run stops first, whatever the system then does. Without the privilege the system
 // would refuse, so it is not asked; the main window closes in either case.
 void shutdown_command(RunContext& run, std::u16string_view parameters) {
@@ -84,6 +87,13 @@ void shutdown_command(RunContext& run, std::u16string_view parameters) {
                              MessageKind::kError);
   }
   close_main_form();
+}
+
+}  // namespace
+
+void bind_shutdown_command(CommandTable& table) {
+  using namespace codes;
+  table.add(u"SDW"_code, shutdown_command);
 }
 
 }  // namespace dorovev

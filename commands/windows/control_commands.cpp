@@ -6,6 +6,7 @@
 #include "commands/windows/control_lists.h"
 #include "commands/windows/window_handlers.h"
 #include "commands/windows/window_lookup.h"
+#include "engine/dispatch.h"
 #include "engine/run_context.h"
 #include "platform/win32/wide.h"
 #include "values/ascii.h"
@@ -52,6 +53,8 @@ std::vector<std::u16string> class_and_handle_entries(HWND window) {
   for (HWND child : controls_of(window)) entries.push_back(class_name(child) + win32::handle_text(child));
   return entries;
 }
+
+namespace {
 
 void get_control_text(RunContext& run, std::u16string_view parameters) {
   const ParameterPieces pieces(parameters);
@@ -145,6 +148,19 @@ void select_menu(RunContext& run, std::u16string_view parameters) {
     if (id != static_cast<UINT>(-1)) ::PostMessageW(*window, WM_COMMAND, MAKEWPARAM(LOWORD(id), 0), 0);
     return;
   }
+}
+
+}  // namespace
+
+void bind_control_commands(CommandTable& table) {
+  using namespace codes;
+  table.add(u"GCT"_code, get_control_text);
+  table.add(u"SCT"_code, set_control_text);
+  table.add(u"CBX"_code, get_check_box);
+  table.add(u"SBX"_code, set_check_box);
+  table.add(u"PUS"_code, push_button);
+  table.add(u"SEL"_code, select_menu);
+  table.add(u"MNU"_code, select_menu);
 }
 
 }  // namespace dorovev::windows

@@ -1,4 +1,4 @@
-// What the control command handlers share, and the handlers themselves by file.
+// What the control command handlers share, and the binding of each file's commands.
 //
 // Every message these commands send to a control waits at most kAnswerMilliseconds and
 // gives up on a target that the system reports as hung: a control that does not answer
@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace dorovev {
+class CommandTable;
 class RunContext;
 }
 
@@ -32,16 +33,8 @@ std::vector<HWND> controls_of(HWND window);
 std::vector<std::u16string> class_and_text_entries(HWND window);
 std::vector<std::u16string> class_and_handle_entries(HWND window);
 
-// control_commands.cpp
-void get_control_text(RunContext& run, std::u16string_view parameters);
-void set_control_text(RunContext& run, std::u16string_view parameters);
-void get_check_box(RunContext& run, std::u16string_view parameters);
-void set_check_box(RunContext& run, std::u16string_view parameters);
-void push_button(RunContext& run, std::u16string_view parameters);
-void select_menu(RunContext& run, std::u16string_view parameters);
-// control_items.cpp
-void tool_bar(RunContext& run, std::u16string_view parameters);
-void get_list_item(RunContext& run, std::u16string_view parameters);
-void get_tree_node(RunContext& run, std::u16string_view parameters);
+// Each file binds its own commands.
+void bind_control_commands(CommandTable& table);  // control_commands.cpp
+void bind_control_items(CommandTable& table);     // control_items.cpp
 
 }  // namespace dorovev::windows

@@ -16,6 +16,7 @@
 #include "commands/windows/control_process.h"
 #include "commands/windows/window_handlers.h"
 #include "commands/windows/window_lookup.h"
+#include "engine/dispatch.h"
 #include "engine/run_context.h"
 #include "values/comma_split.h"
 #include "values/number_readers.h"
@@ -134,8 +135,6 @@ std::optional<RECT> button_rect(HWND toolbar, std::int32_t button) {
   return rect;
 }
 
-}  // namespace
-
 void tool_bar(RunContext& run, std::u16string_view parameters) {
   const ParameterPieces pieces(parameters);
   const Text title = run.resolve(pieces[0]);
@@ -192,6 +191,16 @@ void get_tree_node(RunContext& run, std::u16string_view parameters) {
   }
   AssignVariable(run.variables, cut.back[2], found ? decimal(*found) : u"0");
   AssignVariable(run.variables, cut.back[3], found ? win32::handle_text(tree) : u"0");
+}
+
+}  // namespace
+
+void bind_control_items(CommandTable& table) {
+  using namespace codes;
+  table.add(u"TOO"_code, tool_bar);
+  table.add(u"TBR"_code, tool_bar);
+  table.add(u"GLI"_code, get_list_item);
+  table.add(u"GTN"_code, get_tree_node);
 }
 
 }  // namespace dorovev::windows

@@ -3,6 +3,7 @@
 // window has it (the system ignores calls on a handle that is no window).
 #include "commands/windows/window_handlers.h"
 #include "commands/windows/window_lookup.h"
+#include "engine/dispatch.h"
 #include "engine/run_context.h"
 #include "platform/win32/foreground.h"
 #include "values/comma_split.h"
@@ -41,8 +42,6 @@ void place_window(RunContext& run, std::u16string_view parameters, UINT flags) {
   }
 }
 
-}  // namespace
-
 void set_focus(RunContext& run, std::u16string_view parameters) {
   const Text title = run.resolve(split_at_first_comma(parameters).first);
   if (const std::optional<HWND> window = resolve_window(run, title.view())) {
@@ -78,5 +77,16 @@ void close_window(RunContext& run, std::u16string_view parameters) {
 void move_window(RunContext& run, std::u16string_view parameters) { place_window(run, parameters, SWP_NOSIZE); }
 
 void resize_window(RunContext& run, std::u16string_view parameters) { place_window(run, parameters, SWP_NOMOVE); }
+
+}  // namespace
+
+void bind_window_actions(CommandTable& table) {
+  using namespace codes;
+  table.add(u"SET"_code, set_focus);
+  table.add(u"WIN"_code, window_action);
+  table.add(u"MVW"_code, move_window);
+  table.add(u"RSW"_code, resize_window);
+  table.add(u"CLO"_code, close_window);
+}
 
 }  // namespace dorovev::windows

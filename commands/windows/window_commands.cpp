@@ -11,38 +11,13 @@
 
 namespace dorovev {
 
-using namespace codes;
-
 void register_window_commands(CommandTable& table) {
-  using namespace windows;
-  table.add(u"SET"_code, set_focus);
-  table.add(u"WWO"_code, wait_window_open);
-  table.add(u"WWC"_code, wait_window_closed);
-  table.add(u"WWX"_code, wait_window_changed);
-  table.add(u"WIN"_code, window_action);
-  table.add(u"MVW"_code, move_window);
-  table.add(u"RSW"_code, resize_window);
-  table.add(u"CLO"_code, close_window);
-  table.add(u"GWP"_code, get_window_pos);
-  table.add(u"GWS"_code, get_window_size);
-  table.add(u"GAW"_code, get_active_window);
-  table.add(u"GAC"_code, get_active_child);
-  table.add(u"GWT"_code, get_window_text);
-  table.add(u"GWL"_code, get_window_list);
-  table.add(u"GWH"_code, get_window_handle);
-  table.add(u"GPW"_code, get_window_process);
-  table.add(u"FIN"_code, find_window_by_text);
-  table.add(u"GCT"_code, get_control_text);
-  table.add(u"SCT"_code, set_control_text);
-  table.add(u"CBX"_code, get_check_box);
-  table.add(u"SBX"_code, set_check_box);
-  table.add(u"PUS"_code, push_button);
-  table.add(u"SEL"_code, select_menu);
-  table.add(u"MNU"_code, select_menu);
-  table.add(u"TOO"_code, tool_bar);
-  table.add(u"TBR"_code, tool_bar);
-  table.add(u"GLI"_code, get_list_item);
-  table.add(u"GTN"_code, get_tree_node);
+  windows::bind_window_waits(table);
+  windows::bind_window_actions(table);
+  windows::bind_window_reading(table);
+  windows::bind_window_texts(table);
+  windows::bind_control_commands(table);
+  windows::bind_control_items(table);
 }
 
 bool any_window_matches(RunContext& run, std::u16string_view title) {

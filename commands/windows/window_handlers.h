@@ -1,4 +1,4 @@
-// What the window command handlers share, and the handlers themselves by file.
+// What the window command handlers share, and the binding of each file's commands.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +13,7 @@
 #include "values/number_format.h"
 
 namespace dorovev {
+class CommandTable;
 class RunContext;
 }
 
@@ -23,26 +24,10 @@ namespace dorovev::windows {
 void report_window_not_present(RunContext& run, std::u16string_view title, std::u16string_view suffix);
 inline constexpr std::u16string_view kNotPresent = u"Not Present.";
 
-// window_waits.cpp
-void wait_window_open(RunContext& run, std::u16string_view parameters);
-void wait_window_closed(RunContext& run, std::u16string_view parameters);
-void wait_window_changed(RunContext& run, std::u16string_view parameters);
-// window_actions.cpp
-void set_focus(RunContext& run, std::u16string_view parameters);
-void window_action(RunContext& run, std::u16string_view parameters);
-void close_window(RunContext& run, std::u16string_view parameters);
-void move_window(RunContext& run, std::u16string_view parameters);
-void resize_window(RunContext& run, std::u16string_view parameters);
-// window_reading.cpp
-void get_window_pos(RunContext& run, std::u16string_view parameters);
-void get_window_size(RunContext& run, std::u16string_view parameters);
-void get_active_window(RunContext& run, std::u16string_view parameters);
-void get_active_child(RunContext& run, std::u16string_view parameters);
-void get_window_handle(RunContext& run, std::u16string_view parameters);
-void get_window_process(RunContext& run, std::u16string_view parameters);
-// window_texts.cpp
-void get_window_text(RunContext& run, std::u16string_view parameters);
-void get_window_list(RunContext& run, std::u16string_view parameters);
-void find_window_by_text(RunContext& run, std::u16string_view parameters);
+// Each file of the family binds its own commands.
+void bind_window_waits(CommandTable& table);    // window_waits.cpp
+void bind_window_actions(CommandTable& table);  // window_actions.cpp
+void bind_window_reading(CommandTable& table);  // window_reading.cpp
+void bind_window_texts(CommandTable& table);    // window_texts.cpp
 
 }  // namespace dorovev::windows

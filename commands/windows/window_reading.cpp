@@ -5,6 +5,7 @@
 #include <psapi.h>
 
 #include "commands/windows/window_lookup.h"
+#include "engine/dispatch.h"
 #include "engine/run_context.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
@@ -72,8 +73,6 @@ std::u16string process_file_name(DWORD process_id) {
   return length > 0 ? win32::from_wide(name, length) : std::u16string();
 }
 
-}  // namespace
-
 void get_window_pos(RunContext& run, std::u16string_view parameters) {
   read_geometry<false>(run, parameters, u"in GetWindowPos Not Present.");
 }
@@ -111,6 +110,18 @@ void get_window_process(RunContext& run, std::u16string_view parameters) {
   if (!window || !::GetWindowThreadProcessId(window, &process_id)) process_id = 0;
   AssignVariable(run.variables, pieces[1], decimal(process_id));
   AssignVariable(run.variables, pieces[2], process_id ? process_file_name(process_id) : std::u16string());
+}
+
+}  // namespace
+
+void bind_window_reading(CommandTable& table) {
+  using namespace codes;
+  table.add(u"GWP"_code, get_window_pos);
+  table.add(u"GWS"_code, get_window_size);
+  table.add(u"GAW"_code, get_active_window);
+  table.add(u"GAC"_code, get_active_child);
+  table.add(u"GWH"_code, get_window_handle);
+  table.add(u"GPW"_code, get_window_process);
 }
 
 }  // namespace dorovev::windows

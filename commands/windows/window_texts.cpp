@@ -2,10 +2,12 @@
 // FindWindowByText>. They walk the whole desktop and take no account of WF_TYPE.
 #include "commands/windows/window_handlers.h"
 #include "commands/windows/window_lookup.h"
+#include "engine/dispatch.h"
 #include "engine/run_context.h"
 #include "platform/win32/foreground.h"
 
 namespace dorovev::windows {
+namespace {
 
 void get_window_text(RunContext& run, std::u16string_view parameters) {
   const ParameterPieces pieces(parameters);
@@ -42,6 +44,15 @@ void find_window_by_text(RunContext& run, std::u16string_view parameters) {
   if (found && pieces[1] == u"1") {
     win32::force_foreground(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(inventory[*found].handle)));
   }
+}
+
+}  // namespace
+
+void bind_window_texts(CommandTable& table) {
+  using namespace codes;
+  table.add(u"GWT"_code, get_window_text);
+  table.add(u"GWL"_code, get_window_list);
+  table.add(u"FIN"_code, find_window_by_text);
 }
 
 }  // namespace dorovev::windows

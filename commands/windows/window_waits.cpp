@@ -16,6 +16,7 @@
 #include "commands/windows/window_events.h"
 #include "commands/windows/window_handlers.h"
 #include "commands/windows/window_lookup.h"
+#include "engine/dispatch.h"
 #include "engine/poll_wait.h"
 #include "engine/run_context.h"
 #include "engine/timeout_readers.h"
@@ -54,8 +55,6 @@ void wait_for_window(RunContext& run, std::u16string_view parameters, bool until
   if (timed_out_waiting(run, timeout, kShortestLookGap, done)) AssignVariable(run.variables, u"WW_RESULT", u"FALSE");
 }
 
-}  // namespace
-
 void wait_window_open(RunContext& run, std::u16string_view parameters) { wait_for_window(run, parameters, true); }
 
 void wait_window_closed(RunContext& run, std::u16string_view parameters) { wait_for_window(run, parameters, false); }
@@ -71,6 +70,15 @@ void wait_window_changed(RunContext& run, std::u16string_view parameters) {
   if (timed_out_waiting(run, timeout, kShortestLookGap, changed)) {
     AssignVariable(run.variables, u"WWC_RESULT", u"FALSE");
   }
+}
+
+}  // namespace
+
+void bind_window_waits(CommandTable& table) {
+  using namespace codes;
+  table.add(u"WWO"_code, wait_window_open);
+  table.add(u"WWC"_code, wait_window_closed);
+  table.add(u"WWX"_code, wait_window_changed);
 }
 
 }  // namespace dorovev::windows
