@@ -35,16 +35,20 @@ constexpr bool is_role(char16_t c) {
 }
 
 // Every layout is letters of the roles, one a field, separated by commas, and may end
-// with `...`.
+// with `...`; one value may keep its commas (`V`), in a layout without `...`.
 constexpr bool layouts_are_well_formed() {
   for (const CommandRow& row : kCommandRows) {
     std::u16string_view layout = row.fields;
-    if (layout.ends_with(u"...")) layout.remove_suffix(3);
+    const bool repeats = layout.ends_with(u"...");
+    if (repeats) layout.remove_suffix(3);
+    int keeping = 0;
     for (std::size_t i = 0; i < layout.size(); ++i) {
-      const bool ok = i % 2 == 0 ? is_role(layout[i]) : layout[i] == u',';
+      if (i % 2 == 0 && layout[i] == kKeepsCommas) ++keeping;
+      const bool ok = i % 2 == 0 ? is_role(layout[i]) || layout[i] == kKeepsCommas : layout[i] == u',';
       if (!ok) return false;
     }
     if (!layout.empty() && layout.size() % 2 == 0) return false;
+    if (keeping > 1 || (keeping == 1 && repeats)) return false;
   }
   return true;
 }
@@ -67,6 +71,14 @@ std::vector<CommandField> cut_fields(std::u16string_view layout, std::u16string_
   if (layout.empty()) return fields;
   const std::size_t count = (layout.size() + 1) / 2;
   const auto role = [&](std::size_t field) { return layout[2 * std::min(field, count - 1)]; };
+  if (const std::size_t keeping = layout.find(kKeepsCommas); keeping != std::u16string_view::npos) {
+    const std::size_t front = keeping / 2;
+    const MiddleSplit cut = split_around_middle(parameters, front, count - front - 1);
+    for (std::size_t i = 0; i < front; ++i) fields.push_back({role(i), cut.front[i]});
+    fields.push_back({u'v', cut.middle});
+    for (std::size_t i = 0; i < cut.back.size(); ++i) fields.push_back({role(front + 1 + i), cut.back[i]});
+    return fields;
+  }
   if (!repeats) {
     const std::vector<std::u16string_view> pieces = split_fields(parameters, count);
     for (std::size_t i = 0; i < count; ++i) fields.push_back({role(i), pieces[i]});

@@ -43,7 +43,11 @@ enum class NameTest : std::uint8_t {
 // `r` a variable read and written by name, `l` a label, `s` a subroutine the line calls,
 // `j` a label or a subroutine, `d` the subroutine that the line starts or ends, `c` an
 // If> condition with its labels, `a` a Let> assignment, `-` text used as written. A
-// command without parameters has an empty layout.
+// command without parameters has an empty layout. One value may be `V`: a value that keeps
+// its commas (an expression, a text to look for) among fields cut at the commas before it
+// and, from the end of the line, the commas after it.
+inline constexpr char16_t kKeepsCommas = u'V';
+
 struct CommandRow {
   CommandCode code;
   std::u16string_view name;
@@ -85,8 +89,8 @@ inline constexpr CommandRow kCommandRows[] = {
     {CommandCode(u"WWX"), u"WaitWindowChanged", u"WAITWINDOWCHANGED", NameTest::kWholeName, CommandKind::kDispatched, u"v", u"wait for the active window to change"},
     {CommandCode(u"MVW"), u"MoveWindow", u"MOVEWINDOW", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v", u"move a window"},
     {CommandCode(u"RSW"), u"ResizeWindow", u"RESIZEWINDOW", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v", u"resize a window"},
-    {CommandCode(u"MOU"), u"MouseMove", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v", u"move the mouse"},
-    {CommandCode(u"MMR"), u"MouseMoveRel", u"MOUSEMOVEREL", NameTest::kPrefix, CommandKind::kDispatched, u"v,v", u"move the mouse relatively"},
+    {CommandCode(u"MOU"), u"MouseMove", u"", NameTest::kNone, CommandKind::kDispatched, u"V,v", u"move the mouse"},
+    {CommandCode(u"MMR"), u"MouseMoveRel", u"MOUSEMOVEREL", NameTest::kPrefix, CommandKind::kDispatched, u"V,v", u"move the mouse relatively"},
     {CommandCode(u"CAP"), u"CapsOn", u"CAPSON", NameTest::kPrefix, CommandKind::kDispatched, u"", u"caps lock on"},
     {CommandCode(u"COF"), u"CapsOff", u"CAPSOFF", NameTest::kPrefix, CommandKind::kDispatched, u"", u"caps lock off"},
     {CommandCode(u"LDB"), u"LDblClick", u"", NameTest::kNone, CommandKind::kDispatched, u"", u"double-click left, right, middle"},
@@ -102,7 +106,7 @@ inline constexpr CommandRow kCommandRows[] = {
     {CommandCode(u"MUP"), u"MUp", u"", NameTest::kNone, CommandKind::kDispatched, u"", u"button up or down"},
     {CommandCode(u"MDO"), u"MDown", u"", NameTest::kNone, CommandKind::kDispatched, u"", u"button up or down"},
     {CommandCode(u"EDI"), u"EditIniFile", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v,v,v", u"write an INI file entry"},
-    {CommandCode(u"EXE"), u"", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v", u"open a file or program through the shell"},
+    {CommandCode(u"EXE"), u"", u"", NameTest::kNone, CommandKind::kDispatched, u"V,v", u"open a file or program through the shell"},
     {CommandCode(u"MAC"), u"Macro", u"", NameTest::kNone, CommandKind::kDispatched, u"v", u"run another macro file"},
     {CommandCode(u"WKD"), u"WaitKeyDown", u"WAITKEYDOWN", NameTest::kWholeName, CommandKind::kDispatched, u"v", u"wait for a key"},
     {CommandCode(u"WCC"), u"WaitCursorChanged", u"WAITCURSORCHANGED", NameTest::kWholeName, CommandKind::kDispatched, u"v", u"wait for the mouse cursor to change"},
@@ -110,9 +114,9 @@ inline constexpr CommandRow kCommandRows[] = {
     {CommandCode(u"WRC"), u"WaitRectChanged", u"WAITRECTCHANGED", NameTest::kWholeName, CommandKind::kDispatched, u"v,v,v,v,v", u"wait for a screen rectangle to change"},
     {CommandCode(u"WRD"), u"WaitReady", u"WAITREADY", NameTest::kWholeName, CommandKind::kDispatched, u"v", u"wait until the system is idle"},
     {CommandCode(u"GRC"), u"GetRectCheckSum", u"GETRECTCHECKSUM", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v,v,w", u"checksum of a screen rectangle"},
-    {CommandCode(u"COP"), u"CopyFile", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v", u"copy files"},
-    {CommandCode(u"MOV"), u"MoveFile", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v", u"move files"},
-    {CommandCode(u"REN"), u"RenameFile", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v", u"rename files"},
+    {CommandCode(u"COP"), u"CopyFile", u"", NameTest::kNone, CommandKind::kDispatched, u"V,v", u"copy files"},
+    {CommandCode(u"MOV"), u"MoveFile", u"", NameTest::kNone, CommandKind::kDispatched, u"V,v", u"move files"},
+    {CommandCode(u"REN"), u"RenameFile", u"", NameTest::kNone, CommandKind::kDispatched, u"V,v", u"rename files"},
     {CommandCode(u"APP"), u"", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v,v,w", u"join two files into a third"},
     {CommandCode(u"DEL"), u"", u"", NameTest::kNone, CommandKind::kDispatched, u"v", u"delete files"},
     {CommandCode(u"MSG"), u"Message", u"MESSAGE", NameTest::kPrefix, CommandKind::kDispatched, u"v", u"message window"},
@@ -184,8 +188,8 @@ inline constexpr CommandRow kCommandRows[] = {
     {CommandCode(u"LLD"), u"LibLoad", u"LIBLOAD", NameTest::kPrefix, CommandKind::kDispatched, u"v,w", u"DLL calls"},
     {CommandCode(u"LFR"), u"LibFree", u"LIBFREE", NameTest::kPrefix, CommandKind::kDispatched, u"v", u"DLL calls"},
     {CommandCode(u"CRY"), u"", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v,w", u"encipher or decipher a text"},
-    {CommandCode(u"GTN"), u"GetTreeNode", u"GETTREENODE", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v,v,v,v,w,w", u"tree and list items of another program"},
-    {CommandCode(u"GLI"), u"GetListItem", u"GETLISTITEM", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v,v,v,v,v,w,w", u"tree and list items of another program"},
+    {CommandCode(u"GTN"), u"GetTreeNode", u"GETTREENODE", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v,V,v,v,w,w", u"tree and list items of another program"},
+    {CommandCode(u"GLI"), u"GetListItem", u"GETLISTITEM", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v,V,v,v,v,w,w", u"tree and list items of another program"},
     {CommandCode(u"WLN"), u"", u"WRI", NameTest::kEveryName, CommandKind::kDispatched, u"v,w,v", u"write a line to a file"},
     {CommandCode(u"DRQ"), u"DDERequest", u"DDEREQUEST", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v,w,v", u"DDE"},
     {CommandCode(u"DPK"), u"DDEPoke", u"DDEPOKE", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v,v", u"DDE"},
@@ -195,7 +199,7 @@ inline constexpr CommandRow kCommandRows[] = {
     {CommandCode(u"TIM"), u"", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v", u"append a time-stamped or date-stamped line to a file"},
     {CommandCode(u"DAT"), u"", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v", u"append a time-stamped or date-stamped line to a file"},
     {CommandCode(u"VBR"), u"VBRun", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v...", u"run VBScript code, evaluate a VBScript expression"},
-    {CommandCode(u"VBE"), u"VBEval", u"", NameTest::kNone, CommandKind::kDispatched, u"v,w", u"run VBScript code, evaluate a VBScript expression"},
+    {CommandCode(u"VBE"), u"VBEval", u"", NameTest::kNone, CommandKind::kDispatched, u"V,w", u"run VBScript code, evaluate a VBScript expression"},
     {CommandCode(u"GPC"), u"GetPixelColor", u"GETPIXELCOLOR", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,w", u"colour of a pixel"},
     {CommandCode(u"ASC"), u"AsciiKeys", u"", NameTest::kNone, CommandKind::kDispatched, u"v...", u"type characters by their codes with Alt and the numeric keypad"},
     {CommandCode(u"WIN"), u"WindowAction", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v", u"restore, maximise, minimise or close a window"},
@@ -217,7 +221,7 @@ inline constexpr CommandRow kCommandRows[] = {
     {CommandCode(u"TBR"), u"ToolBar", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v,v", u"move the mouse onto a toolbar button of a window"},
     {CommandCode(u"TOO"), u"ToolBar", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v,v", u"move the mouse onto a toolbar button of a window"},
     {CommandCode(u"GCT"), u"GetControlText", u"GETCONTROLTEXT", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v,w", u"read, set the text of a control"},
-    {CommandCode(u"SCT"), u"SetControlText", u"SETCONTROLTEXT", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v,v", u"read, set the text of a control"},
+    {CommandCode(u"SCT"), u"SetControlText", u"SETCONTROLTEXT", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v,V", u"read, set the text of a control"},
     {CommandCode(u"SCP"), u"ScreenCapture", u"SCREENCAP", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v,v,v", u"save a screen image"},
     {CommandCode(u"BLO"), u"BlockInput", u"", NameTest::kNone, CommandKind::kDispatched, u"v", u"block or unblock user input"},
     {CommandCode(u"GDA"), u"GetDialogAction", u"GETDIALOGACTION", NameTest::kPrefix, CommandKind::kDispatched, u"w,w", u"dialog actions"},
@@ -232,14 +236,14 @@ inline constexpr CommandRow kCommandRows[] = {
     {CommandCode(u"TNC"), u"TelnetConnect", u"TELNETCONNECT", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,w", u"telnet"},
     {CommandCode(u"TNQ"), u"TelnetClose", u"TELNETCLOSE", NameTest::kPrefix, CommandKind::kDispatched, u"v", u"telnet"},
     {CommandCode(u"TNS"), u"TelnetSend", u"TELNETSEND", NameTest::kPrefix, CommandKind::kDispatched, u"v,v", u"telnet"},
-    {CommandCode(u"TNW"), u"TelnetWaitFor", u"TELNETWAITFOR", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v,w", u"telnet"},
+    {CommandCode(u"TNW"), u"TelnetWaitFor", u"TELNETWAITFOR", NameTest::kPrefix, CommandKind::kDispatched, u"v,V,v,w", u"telnet"},
     {CommandCode(u"BAS"), u"", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v,w", u"base64 encode or decode"},
     {CommandCode(u"SDF"), u"SetDialogObjectFont", u"SETDIALOGOBJECTFONT", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v,v,v,v", u"dialog object properties"},
     {CommandCode(u"SDC"), u"SetDialogObjectColor", u"SETDIALOGOBJECTCOLOR", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v", u"dialog object properties"},
     {CommandCode(u"SDV"), u"SetDialogObjectVisible", u"SETDIALOGOBJECTVISIBLE", NameTest::kPrefix, CommandKind::kDispatched, u"v,v,v", u"dialog object properties"},
     {CommandCode(u"DSF"), u"SetDialogObjectFocus", u"SETDIALOGOBJECTFOCUS", NameTest::kPrefix, CommandKind::kDispatched, u"v,v", u"dialog object properties"},
     {CommandCode(u"RGB"), u"", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v,v,w", u"colour number from red, green and blue"},
-    {CommandCode(u"DBC"), u"DBConnect", u"", NameTest::kNone, CommandKind::kDispatched, u"v,w", u"database connect, close, query, execute"},
+    {CommandCode(u"DBC"), u"DBConnect", u"", NameTest::kNone, CommandKind::kDispatched, u"V,w", u"database connect, close, query, execute"},
     {CommandCode(u"DBX"), u"DBClose", u"DBCLOSE", NameTest::kPrefix, CommandKind::kDispatched, u"v", u"database connect, close, query, execute"},
     {CommandCode(u"DBQ"), u"DBQuery", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v,w,w,w,v", u"database connect, close, query, execute"},
     {CommandCode(u"DBE"), u"DBExec", u"", NameTest::kNone, CommandKind::kDispatched, u"v,v,w", u"database connect, close, query, execute"},

@@ -154,11 +154,13 @@ class Checker {
     const AnalysedLine analysed = split_line(trimmed);
     const CommandCode code = analysed.code;
     const std::u16string_view parameters = analysed.parameters;
+    // An imported declaration's line runs as its call, whatever row its code has.
+    const bool imported = is_imported_call(trimmed);
+    const CommandRow* row = imported ? nullptr : find_command_row(code);
     note_reachability(index, code, trimmed);
-    collect_values(index, code, parameters);
-    if (is_imported_call(trimmed)) return index + 1;
+    collect_values(index, code, row, parameters);
+    if (imported) return index + 1;
 
-    const CommandRow* row = find_command_row(code);
     if (row) follow_fields(index, *row, trimmed, parameters);
     if (code == u"GOT"_code || code == u"EXI"_code) {
       unreachable_ = true;
@@ -213,8 +215,10 @@ class Checker {
     warning(index, u"this line is never reached: it follows a Goto> or Exit> and no label comes before it");
   }
 
-  void collect_values(std::size_t index, CommandCode code, std::u16string_view parameters) {
-    if (code != u"SRT"_code && code != u"END"_code) words_.add_line(parameters);
+  // The line's reads, its written names (by its row's layout; every word of a line
+  // without one) and its braced expressions.
+  void collect_values(std::size_t index, CommandCode code, const CommandRow* row, std::u16string_view parameters) {
+    if (code != u"SRT"_code && code != u"END"_code) words_.add_line(row, parameters);
     for (std::u16string_view name : variable_reads(parameters)) reads_.push_back({index, std::u16string(name)});
     for (std::u16string_view inside : braced_expressions(code, parameters)) {
       const std::u16string fault = expression_fault(inside);
@@ -274,7 +278,8 @@ class Checker {
       }
       if (const auto end = dialog_end_name(line); end && (!literal || *end == parameters)) return next;
       for (std::u16string_view name : variable_reads(line)) reads_.push_back({at, std::u16string(name)});
-      words_.add_line(line);
+      // The check does not take a dialog's lines apart, so any word of them may be written.
+      words_.add_line(nullptr, line);
     }
     error(index, u"Dialog>" + std::u16string(parameters) + u" without its EndDialog>: the block takes the rest of the script");
     return next;

@@ -3,8 +3,15 @@
 // A run substitutes every `%name%` inside a braced expression by a literal before the
 // evaluator parses it, so the check puts the literal 0 in its place: whatever the value,
 // the text the evaluator parses has the same shape.
+//
+// The written names follow the command table's layouts, cut as the runtime cuts them, so
+// that a word of a message or a file name no longer counts as a variable the script
+// assigns. A warning that a read finds no value must never be false, so wherever the check
+// cannot tell what a line writes it takes every word of the line as written.
 #include "engine/script_check_values.h"
 
+#include "engine/command_rows.h"
+#include "engine/flow/subroutines.h"
 #include "values/ascii.h"
 #include "values/comma_split.h"
 #include "values/conditions.h"
@@ -19,8 +26,29 @@ bool is_braced(std::u16string_view text) noexcept {
   return text.size() >= 2 && text.front() == u'{' && text.back() == u'}';
 }
 
-void add_upper(std::unordered_set<std::u16string>& set, std::u16string_view word) {
-  if (!word.empty()) set.insert(to_upper_ascii(word));
+// The variable that a read-and-write field addresses: `%x%` addresses x itself, not the
+// variable its value names.
+std::u16string_view addressed_name(std::u16string_view field) {
+  const std::u16string_view name = trim(field);
+  if (!contains_percent(name)) return name;
+  return name.size() >= 2 ? name.substr(1, name.size() - 2) : std::u16string_view();
+}
+
+// Each comma field of the parameters, trimmed, then its parts before and after its first
+// `=` (empty parts included).
+template <typename Act>
+void for_each_word(std::u16string_view parameters, Act act) {
+  std::u16string_view rest = parameters;
+  for (;;) {
+    const CommaSplit field = split_at_first_comma(rest);
+    const std::u16string_view word = trim(field.first);
+    const std::size_t equals = word.find(u'=');
+    act(word);
+    act(trim(word.substr(0, equals)));
+    act(equals == std::u16string_view::npos ? std::u16string_view() : trim(word.substr(equals + 1)));
+    if (field.first.size() == rest.size()) break;
+    rest = field.rest;
+  }
 }
 
 }  // namespace
@@ -103,27 +131,52 @@ std::vector<std::u16string_view> variable_reads(std::u16string_view text) {
   return names;
 }
 
-void WrittenWords::add_line(std::u16string_view parameters) {
-  std::u16string_view rest = parameters;
-  for (;;) {
-    const CommaSplit field = split_at_first_comma(rest);
-    const std::u16string_view word = trim(field.first);
-    const std::size_t equals = word.find(u'=');
-    for (std::u16string_view part : {word, trim(word.substr(0, equals)),
-                                     equals == std::u16string_view::npos ? std::u16string_view()
-                                                                         : trim(word.substr(equals + 1))}) {
-      if (part.empty()) continue;
-      const std::size_t percent = part.find(u'%');
-      if (percent == std::u16string_view::npos) {
-        add_upper(upper_, part);
-        exact_.insert(std::u16string(part));
-      } else if (percent > 0) {
-        upper_prefixes_.insert(to_upper_ascii(part.substr(0, percent)));
-      }
-    }
-    if (field.first.size() == rest.size()) break;
-    rest = field.rest;
+void WrittenWords::add_line(const CommandRow* row, std::u16string_view parameters) {
+  note_words(parameters);
+  if (row) {
+    write_laid_out(*row, parameters);
+  } else {
+    write_every_word(parameters);
   }
+}
+
+void WrittenWords::write(std::u16string_view name) {
+  name = trim(name);
+  const std::size_t percent = name.find(u'%');
+  if (percent == std::u16string_view::npos) {
+    if (!name.empty()) upper_.insert(to_upper_ascii(name));
+  } else if (percent > 0) {
+    upper_prefixes_.insert(to_upper_ascii(name.substr(0, percent)));
+  }
+}
+
+void WrittenWords::write_every_word(std::u16string_view parameters) {
+  for_each_word(parameters, [this](std::u16string_view word) { write(word); });
+}
+
+void WrittenWords::write_laid_out(const CommandRow& row, std::u16string_view parameters) {
+  for (const CommandField& field : cut_fields(row.fields, parameters)) {
+    if (field.role == u'w') {
+      write(field.text);
+    } else if (field.role == u'r') {
+      write(addressed_name(field.text));
+    } else if (field.role == u'a') {
+      const std::size_t equals = field.text.find(u'=');
+      if (equals != std::u16string_view::npos) write(field.text.substr(0, equals));
+    }
+  }
+  if (row.code == u"GOS"_code) {
+    // A call hands each argument to the subroutine in `<name>_var_<n>`.
+    const ParameterPieces pieces(parameters);
+    const std::u16string name(trim(pieces[0]));
+    for (std::size_t i = 1; i < pieces.size(); ++i) write(subroutine_argument_name(name, i));
+  }
+}
+
+void WrittenWords::note_words(std::u16string_view parameters) {
+  for_each_word(parameters, [this](std::u16string_view word) {
+    if (!word.empty() && !contains_percent(word)) exact_.insert(std::u16string(word));
+  });
 }
 
 bool WrittenWords::assigns(std::u16string_view name) const {

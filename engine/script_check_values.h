@@ -14,6 +14,8 @@
 
 namespace dorovev {
 
+struct CommandRow;
+
 // The services the check hands to the evaluator and the condition reader: nothing is
 // shown, and the first message is kept without its line prefix.
 class MessageRecorder final : public CommandServices {
@@ -49,21 +51,32 @@ std::u16string expression_fault(std::u16string_view inside);
 std::vector<std::u16string_view> variable_reads(std::u16string_view text);
 
 // What the lines of a script write, gathered line by line and asked at the end.
+//
+// A line of a command that the table describes writes what its row's layout marks: its
+// `w` and `r` fields, the name of its `a` assignment, and the `<name>_var_<n>` variables
+// of a call's arguments. A line the table cannot describe (an unknown command, a call of
+// an imported DLL function, a line of a dialog block) may write any of its words, so that
+// the check never reports a read that such a line might satisfy.
 class WrittenWords {
  public:
-  // Every comma field of the parameters, trimmed, and its parts before and after its
-  // first `=`: a result variable, an assignment's name, a subroutine or label named as
-  // an argument. A field built from `%name%` reads writes every name that begins with
-  // its literal start.
-  void add_line(std::u16string_view parameters);
+  // The line's parameters as `row` lays them out; without a row, every comma field of
+  // the parameters, trimmed, and its parts before and after its first `=`. A name built
+  // from `%name%` reads writes every name that begins with its literal start.
+  void add_line(const CommandRow* row, std::u16string_view parameters);
   // Whether a read of `name` (any case) may find a value: the name, or its start up to
   // one of its `_` or `.` (the variables a command makes from one result name, such as
   // `parts_1` or `Dialog1.Edit1`), is written somewhere.
   bool assigns(std::u16string_view name) const;
-  // Whether some line names this word exactly, trimmed.
+  // Whether some line names this word exactly, trimmed, in any of its fields: a
+  // subroutine named as an argument (an event's handler) counts as called.
   bool names(std::u16string_view word) const;
 
  private:
+  void write(std::u16string_view name);
+  void write_every_word(std::u16string_view parameters);
+  void write_laid_out(const CommandRow& row, std::u16string_view parameters);
+  void note_words(std::u16string_view parameters);
+
   std::unordered_set<std::u16string> upper_;
   std::unordered_set<std::u16string> exact_;
   std::unordered_set<std::u16string> upper_prefixes_;

@@ -11,8 +11,7 @@ void call_subroutine(RunContext& run, std::u16string_view parameters) {
   const ParameterPieces pieces(parameters);
   const Text name = run.resolve(pieces[0]);
   for (std::size_t i = 1; i < pieces.size(); ++i) {
-    AssignVariable(run.variables, join({name.view(), u"_var_", decimal(static_cast<std::int64_t>(i))}),
-                   run.resolve(pieces[i]));
+    AssignVariable(run.variables, subroutine_argument_name(name.view(), i), run.resolve(pieces[i]));
   }
   const auto found = run.searches.find_forward(run.lines, 0, LineShape::kSubroutineStart, name.view(), ignore_spaces(run));
   if (found) {
@@ -22,6 +21,10 @@ void call_subroutine(RunContext& run, std::u16string_view parameters) {
   run.report_runtime_error(
       join({translate(u"Error - Subroutine/Label"), u" ", parameters, u" ", translate(u"Not Found!")}));
   end_run(run);
+}
+
+std::u16string subroutine_argument_name(std::u16string_view subroutine, std::size_t n) {
+  return join({subroutine, u"_var_", decimal(static_cast<std::int64_t>(n))});
 }
 
 bool is_block_end_line(std::u16string_view line) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "engine/flow/jumps.h"
@@ -14,6 +15,9 @@ namespace dorovev {
 // `Gosub>name[,arg1,...]`: the arguments become `<name>_var_1` and on, the call is
 // stacked, and the run goes on after the subroutine's SRT> line.
 void call_subroutine(RunContext& run, std::u16string_view parameters);
+
+// The variable that holds argument `n` (from 1) of a call of `subroutine`.
+std::u16string subroutine_argument_name(std::u16string_view subroutine, std::size_t n);
 
 // Stacks a call of `name`, returning to the line after the calling one, and goes on
 // after the SRT> line at `start`.

@@ -93,7 +93,7 @@ TEST(CommandRows, NamesReachTheirCodes) {
   }
 }
 
-TEST(CommandRows, LayoutsCutFieldsAtCommasAndTheLastTakesTheRest) {
+TEST(CommandRows, LayoutsCutFieldsAtCommasAndOneFieldKeepsTheRest) {
   struct Case {
     std::u16string_view layout;
     std::u16string_view parameters;
@@ -107,6 +107,11 @@ TEST(CommandRows, LayoutsCutFieldsAtCommasAndTheLastTakesTheRest) {
       {u"l", u"a,b", u"l:a,b"},
       {u"", u"anything", u""},
       {u"v", u"", u"v:"},
+      // A value that keeps its commas: the fields after it are cut from the end.
+      {u"V,w", u"Len(\"a,b\"),result", u"v:Len(\"a,b\")|w:result"},
+      {u"v,V,v,w", u"1,a,b,c,5,found", u"v:1|v:a,b,c|v:5|w:found"},
+      {u"v,V,v,w", u"1,text", u"v:1|v:text|v:|w:"},
+      {u"v,v,v,V", u"Title,Edit,1,a,b", u"v:Title|v:Edit|v:1|v:a,b"},
   };
   for (const Case& c : cases) {
     std::u16string got;

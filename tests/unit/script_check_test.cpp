@@ -124,6 +124,62 @@ TEST(ScriptCheck, FindsEveryKindOfWarning) {
   for (const Case& c : cases) EXPECT_EQ(check(c.script), c.findings) << c.name;
 }
 
+// A line writes the fields its command's layout marks as written, and nothing else; a
+// line the command table cannot describe may write any of its words.
+TEST(ScriptCheck, WrittenNamesFollowTheCommandLayouts) {
+  const Case cases[] = {
+      {"a word of a message is no assignment", "Let>total=1\nMessage>totl\nMessage>%totl% %total%\n",
+       "s.scp:3: warning: %totl% is read, but no line assigns it and the runtime does not define it\n"},
+      {"labels, conditions, values and Let> values write nothing",
+       "Label>count\nLet>n=line\nIf>count=1,count\nReadLn>c:\\a.txt,1,text\nMessage>%count% %line% %text%\n",
+       "s.scp:5: warning: %count% is read, but no line assigns it and the runtime does not define it\n"
+       "s.scp:5: warning: %line% is read, but no line assigns it and the runtime does not define it\n"},
+      {"written fields among value fields", "GetWindowPos>Notepad,x,y\nMessage>%x% %y% %Notepad%\n",
+       "s.scp:2: warning: %Notepad% is read, but no line assigns it and the runtime does not define it\n"},
+      // `%name%` in the field of Add>, Sub> and ConCat> addresses the variable itself.
+      {"read-and-write fields, by name or as %name%", "Add>count,1\nSub>%left%,1\nConCat>%text%,more\n"
+                                                      "Message>%count% %left% %text% %more%\n",
+       "s.scp:4: warning: %more% is read, but no line assigns it and the runtime does not define it\n"},
+      {"an array result and its count", "Separate>a;b,;,parts\nMessage>%parts_count% %parts_1% %PARTS_2% %a%\n",
+       "s.scp:2: warning: %a% is read, but no line assigns it and the runtime does not define it\n"},
+      {"a name built from a variable covers what it may build", "Let>i=3\nLet>v_%i%=1\nMessage>%v_3% %w_3%\n",
+       "s.scp:3: warning: %w_3% is read, but no line assigns it and the runtime does not define it\n"},
+      {"a call's arguments, one variable each", "Gosub>Tell,Hi,There\nExit>0\nSRT>Tell\n"
+                                                "Message>%Tell_var_2% %Tell_var_3% %Hi%\nEND>Tell\n",
+       "s.scp:4: warning: %Tell_var_3% is read, but no line assigns it and the runtime does not define it\n"
+       "s.scp:4: warning: %Hi% is read, but no line assigns it and the runtime does not define it\n"},
+      // The expression, the connection string and the text to find may hold commas:
+      // the result variables are counted from the end of the line.
+      {"results after a field that keeps its commas",
+       "VBEval>Mid(\"a,b\",1,2),part\nDBConnect>Server=h,1433;Database=d,db\n"
+       "GetListItem>Files,SysListView32,0,a,b,0,0,0,index,handle\nTelnetWaitFor>1,x,y,5,got\n"
+       "Message>%part% %db% %index% %handle% %got%\n",
+       ""},
+      {"a dialog's name and the words of its block", "Dialog>Box\nEdit=msName,1,1,10,x\nEndDialog>Box\n"
+                                                     "Show>Box,r\nMessage>%Box.msName% %msName% %r%\n",
+       ""},
+      {"an unknown command may write any field", "Foo>a,res\nMessage>%res%\n",
+       "s.scp:1: error: unknown command \"Foo\": the line would be ignored\n"},
+      // Only the written names narrowed: a subroutine named in any field still counts as
+      // called, as an event's handler does.
+      {"a subroutine named as a value is still called", "Let>which=Tell\nGosub>%which%\nExit>0\nSRT>Tell\nEND>Tell\n",
+       ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(check(c.script), c.findings) << c.name;
+}
+
+// An imported declaration's line is its call even when its name leads to a command code
+// of the table (`SendBeep` to `Send>`), so its result field is not taken for a value.
+TEST(ScriptCheck, ImportedCallsMayWriteAnyField) {
+  FakePlatform platform;
+  CheckOptions options;
+  options.imported_commands = {u"SendBeep"};
+  const char* script = "SendBeep>440,res\nMessage>%res%\n";
+  EXPECT_EQ(check(script, platform, options), "");
+  EXPECT_EQ(check(script, platform),
+            "s.scp:2: warning: %res% is read, but no line assigns it and the runtime does not define it\n");
+}
+
 TEST(ScriptCheck, ReadsTheScriptAsARunDoes) {
   const Case cases[] = {
       {"comments and one-line block comments", "// Foo>bar\n/* Foo>bar */\n  // Let>x=1\n", ""},
