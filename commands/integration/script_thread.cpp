@@ -4,13 +4,13 @@
 #include <atomic>
 #include <utility>
 
+#include "engine/poll_wait.h"
+#include "platform/win32/handle_wake.h"
 #include "platform/win32/unique_com.h"
 
 namespace dorovev::integration {
 namespace {
 
-// How often the waiting thread looks at its window messages and the stop request.
-constexpr DWORD kLookInterval = 10;
 // How long a thread that is given up is watched for a moment when it runs in the
 // engine's own code.
 constexpr DWORD kAbandonPatience = 2000;
@@ -30,7 +30,8 @@ bool in_engine_code(std::uintptr_t address) {
 
 struct ScriptThread::Shared {
   win32::UniqueHandle job_ready{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
-  win32::UniqueHandle job_done{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+  // Reset by hand before each call: the wait looks at it more than once.
+  win32::UniqueHandle job_done{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
   std::function<void()> job;  // set before job_ready is signalled, taken by the thread
   std::atomic<bool> quit = false;
 };
@@ -76,22 +77,30 @@ DWORD WINAPI ScriptThread::main(void* share) {
   return 0;
 }
 
-ScriptThread::Outcome ScriptThread::call(std::function<void()> job, std::optional<std::uint32_t> limit,
-                                         const std::function<void()>& pump,
-                                         const std::function<bool()>& stop_requested) {
+// The wait sleeps until the call is done or a message comes.
+ScriptThread::Outcome ScriptThread::call(RunContext& run, std::function<void()> job, std::optional<std::uint32_t> limit,
+                                         bool stop_ends_call) {
   if (!thread_ || abandoned_) return Outcome::kStopped;
   shared_->job = std::move(job);
-  const ULONGLONG start = ::GetTickCount64();
+  const HANDLE done = shared_->job_done.get();
+  ::ResetEvent(done);
   ::SetEvent(shared_->job_ready.get());
-  for (;;) {
-    if (::WaitForSingleObject(shared_->job_done.get(), kLookInterval) == WAIT_OBJECT_0) return Outcome::kFinished;
-    pump();
-    const bool stop = stop_requested();
-    if (stop || (limit && ::GetTickCount64() - start >= *limit)) {
-      if (!abandon()) return Outcome::kFinished;
-      return stop ? Outcome::kStopped : Outcome::kTimedOut;
-    }
-  }
+  win32::HandleWake wake(done);
+  PollOptions options;
+  options.timeout = limit;
+  options.wake = &wake;
+  options.stop_ends_wait = stop_ends_call;
+  const PollEnd end = poll_until(run, options, [done] { return ::WaitForSingleObject(done, 0) == WAIT_OBJECT_0; });
+  if (end == PollEnd::kHeld || !abandon()) return Outcome::kFinished;
+  return end == PollEnd::kStopped ? Outcome::kStopped : Outcome::kTimedOut;
+}
+
+void ScriptThread::call_to_end(std::function<void()> job) {
+  if (!thread_ || abandoned_) return;
+  shared_->job = std::move(job);
+  ::ResetEvent(shared_->job_done.get());
+  ::SetEvent(shared_->job_ready.get());
+  ::WaitForSingleObject(shared_->job_done.get(), INFINITE);
 }
 
 // The thread is ended only while it runs in the engine's own code, where it holds no lock

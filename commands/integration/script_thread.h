@@ -13,6 +13,10 @@
 
 #include "platform/win32/unique_handle.h"
 
+namespace dorovev {
+class RunContext;
+}
+
 namespace dorovev::integration {
 
 class ScriptThread {
@@ -28,14 +32,17 @@ class ScriptThread {
 
   enum class Outcome { kFinished, kTimedOut, kStopped };
 
-  // Runs `job` on the thread and waits for it. The job holds what it works on (by value or
-  // shared): a job given up may still finish later on its own. Meanwhile `pump` lets the caller's window
-  // messages run, and `stop_requested` is asked after each look at them. A call still
-  // going after `limit` milliseconds (none: no limit), or when a stop is requested, is
-  // given up: the engine's thread is ended where it stands in the engine's own code, and
-  // this thread takes no more calls.
-  Outcome call(std::function<void()> job, std::optional<std::uint32_t> limit,
-               const std::function<void()>& pump, const std::function<bool()>& stop_requested);
+  // Runs `job` on the thread and waits for it, serving the window messages of `run`'s
+  // thread meanwhile. The job holds what it works on (by value or shared): a job given up
+  // may still finish later on its own. A call still going after `limit` milliseconds
+  // (none: no limit), or when a stop is requested and `stop_ends_call`, is given up: the
+  // engine's thread is ended where it stands in the engine's own code, and this thread
+  // takes no more calls.
+  Outcome call(RunContext& run, std::function<void()> job, std::optional<std::uint32_t> limit, bool stop_ends_call);
+
+  // Runs `job` on the thread and waits for it without serving any message: for the end of
+  // a run, when nothing of the run may run any more.
+  void call_to_end(std::function<void()> job);
 
   // Whether a call was given up, so the engine on this thread is gone.
   bool abandoned() const { return abandoned_; }

@@ -57,12 +57,13 @@ ScriptThread::Outcome call_engine(RunContext& run, VbscriptTable& table,
                                   std::optional<std::uint32_t> limit = std::nullopt) {
   std::shared_ptr<Engine> engine = table.engine;
   const ScriptThread::Outcome outcome = table.thread->call(
+      run,
       [engine, job = std::move(job)] {
         if (!engine->control) return;
         job(*engine->control);
         engine->error = engine->control->take_error();
       },
-      limit, [&run] { run.platform.process_messages(); }, [&run] { return run.process.stop_requested; });
+      limit, true);
   if (outcome == ScriptThread::Outcome::kTimedOut) {
     const std::u16string text = u"VBScript ran longer than VBS_TIMEOUT allows (" + decimal(*limit) +
                                 u" ms) and was stopped.";
@@ -104,13 +105,16 @@ VbscriptTable* engine_of(RunContext& run) {
   table.engine = std::make_shared<Engine>();
   const HWND owner = ui::owner_window();
   std::shared_ptr<Engine> engine = table.engine;
+  // Making the engine is waited for to its end; a stop request is seen by the call that
+  // follows.
   table.thread->call(
+      run,
       [engine, owner] {
         if (std::optional<ScriptControl> made = ScriptControl::create()) engine->control.emplace(std::move(*made));
         if (engine->control && !engine->control->set_language(u"VBScript")) engine->control.reset();
         if (engine->control) engine->control->set_site_window(owner);
       },
-      std::nullopt, [&run] { run.platform.process_messages(); }, [] { return false; });
+      std::nullopt, false);
   if (table.engine->control) return &table;
   table.thread.reset();
   table.engine.reset();
@@ -201,7 +205,7 @@ void release_script_control(RunContext& run) {
   VbscriptTable& table = run.table<VbscriptTable>();
   if (table.thread && !table.thread->abandoned() && table.engine) {
     std::shared_ptr<Engine> engine = table.engine;
-    table.thread->call([engine] { engine->control.reset(); }, std::nullopt, [] {}, [] { return false; });
+    table.thread->call_to_end([engine] { engine->control.reset(); });
   }
   table.engine.reset();
   table.thread.reset();

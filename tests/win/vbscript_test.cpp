@@ -28,6 +28,13 @@ class VbscriptTest : public wintest::CommandTest {
   }
 };
 
+// The process whose stop the timer below requests.
+ProcessState* stopping = nullptr;
+
+void CALLBACK request_stop(HWND, UINT, UINT_PTR, DWORD) {
+  if (stopping) stopping->stop_requested = true;
+}
+
 constexpr const char* kNotInstalled = "information\tOK Abort\tLine: 7 VBScript Runtimes Are Not Properly Installed\n";
 
 TEST_F(VbscriptTest, WithoutTheRuntimesEveryCommandReportsEvenWhenErrorsAreIgnoredAndBlocksAreSkipped) {
@@ -54,6 +61,28 @@ TEST_F(VbscriptTest, TheEngineIsMadeOnFirstUseAndKeepsItsStateUntilTheRunRelease
   release_script_control(run_);
   line(u"VBE"_code, u"IsEmpty(total),fresh");
   EXPECT_EQ(value(u"fresh"), u"True");
+  EXPECT_EQ(dialogs(), "");
+}
+
+// A stop request that comes while a call runs on (it arrives as a message, which the wait
+// serves) gives the call up and leaves its result empty; the next use makes a new engine.
+TEST_F(VbscriptTest, AStopRequestGivesUpACallThatRunsOn) {
+  process_.vbscript_available = true;
+  for (const char16_t* text : {u"VBSTART", u"Function Spin()", u"Do", u"Loop", u"End Function", u"VBEND"}) {
+    run_.lines.emplace_back(text);
+  }
+  EXPECT_EQ(consume_vbscript_block(run_, 1), 6u);
+  stopping = &process_;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 300, request_stop);
+  line(u"VBE"_code, u"Spin(),spun");
+  ::KillTimer(nullptr, timer);
+  stopping = nullptr;
+  EXPECT_TRUE(process_.stop_requested);
+  EXPECT_EQ(value(u"spun"), u"");  // a call given up leaves its result empty
+
+  process_.stop_requested = false;
+  line(u"VBE"_code, u"20 + 22,answer");
+  EXPECT_EQ(value(u"answer"), u"42");
   EXPECT_EQ(dialogs(), "");
 }
 
