@@ -19,13 +19,7 @@ using win32::wide;
 int run_program(std::u16string_view command_line, int show, bool wait) {
   const win32::UniqueHandle process = win32::start_process(command_line, show);
   if (!process) return -1;
-  if (wait) {
-    while (::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
-      MSG message;
-      while (::PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessageW(&message);
-      ::Sleep(1);
-    }
-  }
+  if (wait) win32::wait_until_ended(process.get(), win32::ServedWhileWaiting::kPaint);
   DWORD code = 0;
   if (!::GetExitCodeProcess(process.get(), &code)) return -1;
   return static_cast<int>(code);

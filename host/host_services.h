@@ -9,7 +9,7 @@ namespace dorovev::host {
 
 // Starts `command_line` as a new process in a new console, at normal priority, with
 // `show` (an SW_ value) as its show state. With `wait`, waits until it ends while this
-// thread's paint messages are handled, looking every millisecond. Gives its exit code,
+// thread's paint messages are handled. Gives its exit code,
 // or -1 when it could not be started (or, not waited for, has not ended: then the
 // still-active code 259).
 int run_program(std::u16string_view command_line, int show, bool wait);

@@ -50,29 +50,12 @@ WaitMode wait_mode(RunContext& run) {
   return WaitMode::kNone;
 }
 
-// Waits until `process` ends. Paint and timer messages of this thread keep being handled,
-// so the program's own windows repaint and its idle timer keeps counting; nothing else is
-// taken from the queue, and a stop request does not end the wait.
-void wait_until_ended(HANDLE process) {
-  for (;;) {
-    const DWORD woke = ::MsgWaitForMultipleObjectsEx(1, &process, INFINITE, QS_PAINT | QS_TIMER, MWMO_INPUTAVAILABLE);
-    if (woke != WAIT_OBJECT_0 + 1) return;  // ended, or the handle cannot be waited on
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) ::DispatchMessageW(&message);
-    // A window that never validates itself keeps asking to be painted: a bounded number
-    // per pass, so that the process is looked at again.
-    for (int painted = 0; painted < 64 && ::PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++painted) {
-      ::DispatchMessageW(&message);
-    }
-  }
-}
-
 // Creates the process and waits as asked. Gives its exit code, or kNotStarted.
 int run_process(std::u16string_view command_line, int show, WaitMode wait) {
   const win32::UniqueHandle process = win32::start_process(command_line, show);
   if (!process) return kNotStarted;
   if (wait == WaitMode::kUntilInputIdle) ::WaitForInputIdle(process.get(), INFINITE);
-  if (wait == WaitMode::kUntilEnded) wait_until_ended(process.get());
+  if (wait == WaitMode::kUntilEnded) win32::wait_until_ended(process.get(), win32::ServedWhileWaiting::kPaintAndTimers);
   DWORD code = 0;
   if (!::GetExitCodeProcess(process.get(), &code)) return kNotStarted;
   return static_cast<int>(code);

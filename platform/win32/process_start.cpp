@@ -21,4 +21,20 @@ UniqueHandle start_process(std::u16string_view command_line, int show) {
   return UniqueHandle(started.hProcess);
 }
 
+void wait_until_ended(HANDLE process, ServedWhileWaiting served) {
+  const bool timers = served == ServedWhileWaiting::kPaintAndTimers;
+  for (;;) {
+    const DWORD woke =
+        ::MsgWaitForMultipleObjectsEx(1, &process, INFINITE, timers ? QS_PAINT | QS_TIMER : QS_PAINT, MWMO_INPUTAVAILABLE);
+    if (woke != WAIT_OBJECT_0 + 1) return;  // ended, or the handle cannot be waited on
+    MSG message;
+    while (timers && ::PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) ::DispatchMessageW(&message);
+    // A window that never validates itself keeps asking to be painted: a bounded number
+    // per pass, so that the process is looked at again.
+    for (int painted = 0; painted < 64 && ::PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++painted) {
+      ::DispatchMessageW(&message);
+    }
+  }
+}
+
 }  // namespace dorovev::win32

@@ -1,4 +1,4 @@
-// Starting another program, as the host and the RUN command both do.
+// Starting another program and waiting for its end, as the host and the RUN command both do.
 #pragma once
 
 #include <string_view>
@@ -11,5 +11,15 @@ namespace dorovev::win32 {
 // at normal priority, inheriting no handles, with `show` (an SW_ value) as its show state.
 // Gives the process handle; none when it could not be started.
 UniqueHandle start_process(std::u16string_view command_line, int show);
+
+// What of this thread's queue keeps running while it waits for another program to end.
+enum class ServedWhileWaiting {
+  kPaint,           // the program's own windows repaint
+  kPaintAndTimers,  // and its timers, the idle timer's count among them, keep running
+};
+
+// Waits until `process` ends, or cannot be waited on, handling the messages `served` says
+// as they come. Nothing else is taken from the queue, and nothing else ends the wait.
+void wait_until_ended(HANDLE process, ServedWhileWaiting served);
 
 }  // namespace dorovev::win32
