@@ -165,7 +165,9 @@ TEST(PreparedPiece, ResolvesAsExpandToViewWhileTheLayoutStays) {
       EXPECT_EQ(std::u16string(prepared.resolve(table, own_holder)), expected)
           << std::u16string(piece).size() << " " << std::u16string(value).size();
       PreparedPiece::PureValue pure;
-      if (prepared.read_pure(table, pure)) EXPECT_EQ(std::u16string(pure.text), expected);
+      if (prepared.read_pure(table, pure)) {
+        EXPECT_EQ(std::u16string(pure.text), expected);
+      }
     }
   }
 }

@@ -299,11 +299,15 @@ TEST_F(PollWaitTest, ACostlyLookStretchesTheTimerToItsShare) {
                          }),
               PollEnd::kTimedOut);
     EXPECT_LE(at.size(), c.most_looks);
-    if (c.exact_gap) EXPECT_EQ(at.size(), c.most_looks);
+    if (c.exact_gap) {
+      EXPECT_EQ(at.size(), c.most_looks);
+    }
     for (std::size_t i = 1; i < at.size(); ++i) {
       EXPECT_GE(at[i] - at[i - 1], c.shortest_gap);
       EXPECT_LE(at[i] - at[i - 1], 10000u);
-      if (c.exact_gap) EXPECT_EQ(at[i] - at[i - 1], c.exact_gap);
+      if (c.exact_gap) {
+        EXPECT_EQ(at[i] - at[i - 1], c.exact_gap);
+      }
     }
   }
 }
