@@ -2,6 +2,7 @@
 #include "engine/dispatch.h"
 
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -73,11 +74,17 @@ void dispatch(RunContext& run, const CommandTable& table, CommandCode code, std:
   dispatch(run, table.find(code), parameters);
 }
 
+void report_out_of_memory(RunContext& run) { run.report_runtime_error(kOutOfMemory); }
+
 void dispatch(RunContext& run, CommandHandler handler, std::u16string_view parameters) {
   refresh_current_directory(run);
   if (!handler) return;
   try {
     handler(run, parameters);
+  } catch (const std::bad_alloc&) {
+    report_out_of_memory(run);
+  } catch (const std::length_error&) {
+    report_out_of_memory(run);
   } catch (const std::exception& error) {
     run.report_runtime_error(widen_ascii(error.what()));
   } catch (...) {

@@ -51,9 +51,15 @@ class CommandTable {
 // Brings CWD up to date with the current directory.
 void refresh_current_directory(RunContext& run);
 
+// The report of a line that needed more memory than there was (or a text longer than a text
+// can be): the line ends there, and the error settings decide whether the run goes on.
+inline constexpr std::u16string_view kOutOfMemory = u"Out of memory";
+void report_out_of_memory(RunContext& run);
+
 // Keeps CWD current, then calls the handler of the code, if any. An exception that
-// escapes the handler becomes a runtime-error report carrying its message, so the
-// person decides whether the run goes on, and the run's finishing steps always happen.
+// escapes the handler becomes a runtime-error report carrying its message (kOutOfMemory
+// when memory ran out), so the person decides whether the run goes on, and the run's
+// finishing steps always happen.
 void dispatch(RunContext& run, const CommandTable& table, CommandCode code, std::u16string_view parameters);
 // The same with the handler found already; a null handler only brings CWD up to date.
 void dispatch(RunContext& run, CommandHandler handler, std::u16string_view parameters);

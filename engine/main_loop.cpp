@@ -6,6 +6,8 @@
 // right after each fetch.
 #include "engine/main_loop.h"
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "engine/dispatch.h"
@@ -107,47 +109,55 @@ void run_main_loop(RunContext& run, const CommandTable& commands, ScriptExtensio
     if (run.process.stop_requested) continue;
     if (run.process.vbscript_available) ++run.vbscript_lines;
 
-    if (run.logging) log_before_line(run);
-    poll_event_handlers(run, extensions);
-    step_delay(run);
-    AnalysedLine analysed;
-    Text current;  // keeps the parameters' text while the line runs
-    LinePlan* const plan = run.use_line_plans ? run.analyses.plan(index, run.current_line, run.variables.layout(),
-                                                                   run, make_line_plan)
-                                              : nullptr;
-    if (plan) {
-      // A line with a plan is a plain line whose analysis is remembered, and which stands
-      // at `index` as long as the plan runs.
-      if (run.offers_imported_calls) extensions.offer_imported_function_call(trim_left(run.current_line.view()));
-      // Bringing CWD up to date may add it as a variable, and the plan then no longer fits.
-      const bool fits = !(plan->is_command() && run.directory_may_have_changed) ||
-                        (refresh_current_directory(run), plan->fits(run.variables));
-      if (fits && plan->run(run)) {
-        if (run.logging) log_after_line(run);
-        after_plan = true;
-        continue;
+    // A line that needs more memory than there is ends with a report, wherever it ran out:
+    // in a command, a plan, an expansion or the control flow.
+    try {
+      if (run.logging) log_before_line(run);
+      poll_event_handlers(run, extensions);
+      step_delay(run);
+      AnalysedLine analysed;
+      Text current;  // keeps the parameters' text while the line runs
+      LinePlan* const plan = run.use_line_plans ? run.analyses.plan(index, run.current_line, run.variables.layout(),
+                                                                     run, make_line_plan)
+                                                : nullptr;
+      if (plan) {
+        // A line with a plan is a plain line whose analysis is remembered, and which stands
+        // at `index` as long as the plan runs.
+        if (run.offers_imported_calls) extensions.offer_imported_function_call(trim_left(run.current_line.view()));
+        // Bringing CWD up to date may add it as a variable, and the plan then no longer fits.
+        const bool fits = !(plan->is_command() && run.directory_may_have_changed) ||
+                          (refresh_current_directory(run), plan->fits(run.variables));
+        if (fits && plan->run(run)) {
+          if (run.logging) log_after_line(run);
+          after_plan = true;
+          continue;
+        }
+        current = run.current_line;
+        analysed = *run.analyses.find(index, current);
+      } else {
+        current = run.current_line;
+        LineCursor cursor{run.lines, run.next_line};
+        analysed = analyse_line(current, cursor, run.variables, run.platform,
+                                run.offers_imported_calls ? &extensions : nullptr, &run.analyses);
+        run.next_line = cursor.next;
       }
-      current = run.current_line;
-      analysed = *run.analyses.find(index, current);
-    } else {
-      current = run.current_line;
-      LineCursor cursor{run.lines, run.next_line};
-      analysed = analyse_line(current, cursor, run.variables, run.platform,
-                              run.offers_imported_calls ? &extensions : nullptr, &run.analyses);
-      run.next_line = cursor.next;
+      const CommandTable::Entry entry = commands.entry(analysed.code);
+      if (entry.kind == CommandKind::kEnd) {
+        run.process.exit_code = read_integer_or_zero(run.resolve(analysed.parameters).view());
+        break;
+      }
+      if (entry.kind == CommandKind::kLoop) {
+        run_control_flow(run, extensions, analysed.code, analysed.parameters);
+        run.directory_may_have_changed = true;
+      } else {
+        dispatch(run, entry.handler, analysed.parameters);
+      }
+      if (run.logging) log_after_line(run);
+    } catch (const std::bad_alloc&) {
+      report_out_of_memory(run);
+    } catch (const std::length_error&) {
+      report_out_of_memory(run);
     }
-    const CommandTable::Entry entry = commands.entry(analysed.code);
-    if (entry.kind == CommandKind::kEnd) {
-      run.process.exit_code = read_integer_or_zero(run.resolve(analysed.parameters).view());
-      break;
-    }
-    if (entry.kind == CommandKind::kLoop) {
-      run_control_flow(run, extensions, analysed.code, analysed.parameters);
-      run.directory_may_have_changed = true;
-    } else {
-      dispatch(run, entry.handler, analysed.parameters);
-    }
-    if (run.logging) log_after_line(run);
   }
   finish_run(run, extensions);
 }

@@ -60,8 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The log's text, kept as it grows in the two pieces, is the text of the whole.
   GrowingText log_text;
-  log_text.text_of(input.substr(0, cut), 0, double_byte_text);
-  if (log_text.text_of(input, 0, double_byte_text) != double_byte_text(input)) __builtin_trap();
+  log_text.text_of(input.substr(0, cut), 0, 0, double_byte_text);
+  if (log_text.text_of(input, 0, 0, double_byte_text) != double_byte_text(input)) __builtin_trap();
+  // A log that dropped its front converts as what it still holds.
+  const std::string_view kept = input.substr(cut / 2);
+  if (log_text.text_of(kept, cut / 2, 0, double_byte_text) != double_byte_text(kept)) __builtin_trap();
   const std::u16string parameters(input.begin(), input.end());
   const WaitFields fields = split_wait_fields(parameters);
   if (fields.session.find(u',') != std::u16string_view::npos ||

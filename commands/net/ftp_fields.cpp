@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "commands/net/peer_bounds.h"
 #include "values/comma_split.h"
 #include "values/expand_text.h"
 #include "values/number_readers.h"
@@ -10,7 +11,12 @@
 namespace dorovev {
 namespace {
 
-constexpr std::size_t kLongestLine = 4096;
+constexpr std::size_t kLongestLine = kReplyLineLimitBytes;
+
+// A multi-line reply that never ends keeps its first lines only.
+void add_line(std::vector<std::string>& lines, std::string_view line) {
+  if (lines.size() < kReplyLinesLimit) lines.emplace_back(line);
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -182,9 +188,9 @@ void FtpReplies::take_line(std::string_view line) {
     open_lines_.clear();
     ++count_;
   } else if (same_code && starts_with_code(line, '-')) {
-    open_lines_.emplace_back(after_code(line));
+    add_line(open_lines_, after_code(line));
   } else {
-    open_lines_.emplace_back(line);
+    add_line(open_lines_, line);
   }
 }
 

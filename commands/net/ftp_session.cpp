@@ -17,6 +17,7 @@
 #include "commands/net/curl_library.h"
 #include "commands/net/transfer_status.h"
 #include "commands/net/net_text.h"
+#include "commands/net/peer_bounds.h"
 #include "engine/run_context.h"
 #include "engine/unicode.h"
 #include "platform/win32/unique_handle.h"
@@ -51,6 +52,8 @@ struct FtpSession::State {
   const std::u16string* download_path = nullptr;
   win32::UniqueFileHandle file;
   bool uploading = false;
+  bool too_large = false;  // a listing passed its bound
+  std::size_t names_seen = 0;  // in the listing a pattern is matched against
 
   void show(std::u16string text) {
     if (!connection.show_status || text == status) return;
@@ -60,6 +63,8 @@ struct FtpSession::State {
 };
 
 namespace {
+
+constexpr std::u16string_view kListingTooLarge = u"Error. Listing too large";
 
 int trace(CURL*, curl_infotype type, char* data, std::size_t size, void* target) {
   if (type != CURLINFO_HEADER_IN) return 0;
@@ -85,8 +90,14 @@ int progress(void* target, curl_off_t, curl_off_t received, curl_off_t, curl_off
 
 std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
+// A listing past its bound ends the transfer, which then fails with the bound's text.
 std::size_t keep_listing(char* data, std::size_t size, std::size_t count, void* target) {
-  static_cast<FtpSession::State*>(target)->listing->append(data, size * count);
+  auto& state = *static_cast<FtpSession::State*>(target);
+  if (state.listing->size() + size * count > kPeerTextLimitBytes) {
+    state.too_large = true;
+    return 0;
+  }
+  state.listing->append(data, size * count);
   return size * count;
 }
 
@@ -120,8 +131,14 @@ std::size_t read_upload(char* buffer, std::size_t size, std::size_t count, void*
 
 // Every entry of the listing is offered here; the pattern is the command's own, since the one
 // in the address would have to survive percent-encoding.
+// libcurl reads the whole listing, offering each name here, before it takes the first entry:
+// a listing without end is cut off here.
 int match_name(void* target, const char*, const char* name) {
-  const auto& state = *static_cast<FtpSession::State*>(target);
+  auto& state = *static_cast<FtpSession::State*>(target);
+  if (++state.names_seen > kListingEntriesLimit) {
+    state.too_large = true;
+    return CURL_FNMATCHFUNC_FAIL;
+  }
   return ftp_name_matches(state.pattern, decode_utf8(name)) ? CURL_FNMATCHFUNC_MATCH : CURL_FNMATCHFUNC_NOMATCH;
 }
 
@@ -190,6 +207,8 @@ void reset_transfer(FtpSession::State& state, const std::string& path) {
   state.listing = nullptr;
   state.download_path = nullptr;
   state.uploading = false;
+  state.too_large = false;
+  state.names_seen = 0;
   state.file.reset();
 }
 
@@ -348,6 +367,7 @@ FtpSession::Outcome FtpSession::commands(const std::vector<std::string>& lines) 
 }
 
 std::u16string FtpSession::failure_text() const {
+  if (state_->too_large) return std::u16string(kListingTooLarge);
   if (state_->untrusted) return std::u16string(kCertificateNotVerified) + decode_utf8(state_->error);
   return decode_utf8(state_->replies.result_text());
 }

@@ -4,6 +4,9 @@
 //                                            that was not followed
 //   "404 Error connecting to host"           no answer at all (also a time-out)
 //   "Error. Cannot save to <file>"           the answer could not be written to the file
+//   "Error. Response too large"              the answer passed a bound (peer_bounds.h): a
+//                                            body of 64 MB for a variable, 4 GB for a file,
+//                                            1 MB of header lines; the file is left alone
 //   "Error. Certificate not verified ..."    the TLS certificate failed the check; it names
 //                                            the setting SSL_VERIFY that turns the check off
 // The stop request ends a transfer and leaves the result variable as it was.
@@ -29,6 +32,7 @@ using namespace codes;
 
 constexpr std::u16string_view kNoConnection = u"404 Error connecting to host";
 constexpr std::u16string_view kCannotSave = u"Error. Cannot save to ";
+constexpr std::u16string_view kTooLarge = u"Error. Response too large";
 
 // Each byte becomes the character with the same code (char is signed here).
 std::u16string latin1(std::string_view bytes) {
@@ -65,24 +69,29 @@ HttpExchange describe_exchange(const RunContext& run, const HttpRequestFields& f
   exchange.tls = run.setting_is_on(u"HTTP_SSL");
   exchange.verify_certificates = run.setting(u"SSL_VERIFY").view() != u"0";
   exchange.root_certificates = defined_setting(run, u"SSL_ROOT_CERT").value_or(std::u16string());
+  exchange.to_file = !fields.save_file.empty();
   return exchange;
 }
 
 void http_request_command(RunContext& run, std::u16string_view parameters) {
   const HttpRequestFields fields = read_http_request_fields(run.variables, parameters);
   if (fields.url.empty()) return;
-  const HttpOutcome outcome = perform_http_exchange(run, describe_exchange(run, fields));
+  HttpOutcome outcome = perform_http_exchange(run, describe_exchange(run, fields));
   const bool succeeded = outcome.kind == HttpOutcome::Kind::kAnswered && outcome.complete && outcome.status >= 200 &&
                          outcome.status < 300;
   if (outcome.kind == HttpOutcome::Kind::kStopped) return;
-  if (outcome.kind == HttpOutcome::Kind::kUntrusted) {
+  if (outcome.too_large) {
+    AssignVariable(run.variables, fields.result, kTooLarge);
+  } else if (outcome.file_failed) {
+    AssignVariable(run.variables, fields.result, std::u16string(kCannotSave) + fields.save_file.str());
+  } else if (outcome.kind == HttpOutcome::Kind::kUntrusted) {
     AssignVariable(run.variables, fields.result, std::u16string(kCertificateNotVerified) + latin1(outcome.detail));
   } else if (!succeeded && outcome.kind == HttpOutcome::Kind::kAnswered) {
     AssignVariable(run.variables, fields.result, decimal(outcome.status) + u" " + latin1(outcome.status_line));
   } else if (!succeeded) {
     AssignVariable(run.variables, fields.result, kNoConnection);
   } else if (!fields.save_file.empty()) {
-    if (!run.platform.write_file(fields.save_file.view(), outcome.body)) {
+    if (!outcome.body_file.move_to(fields.save_file.view())) {
       AssignVariable(run.variables, fields.result, std::u16string(kCannotSave) + fields.save_file.str());
     }
   } else {

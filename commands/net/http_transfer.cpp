@@ -12,34 +12,68 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "commands/net/curl_library.h"
 #include "commands/net/net_text.h"
+#include "commands/net/peer_bounds.h"
 #include "engine/run_context.h"
 #include "platform/win32/wide.h"
 
 namespace dorovev {
 namespace {
 
-std::size_t keep_body(char* data, std::size_t size, std::size_t count, void* outcome) {
-  static_cast<HttpOutcome*>(outcome)->body.append(data, size * count);
-  return size * count;
+// What the callbacks fill: the outcome, and how many header bytes came so far.
+struct Reception {
+  HttpOutcome& outcome;
+  std::size_t header_bytes = 0;
+};
+
+// Returning less than it was given ends the transfer; libcurl then reports a write error.
+std::size_t keep_body(char* data, std::size_t size, std::size_t count, void* target) {
+  HttpOutcome& outcome = static_cast<Reception*>(target)->outcome;
+  const std::size_t length = size * count;
+  if (outcome.body_file.open()) {
+    if (outcome.body_file.size() + length > kSavedBodyLimitBytes) {
+      outcome.too_large = true;
+      return 0;
+    }
+    if (!outcome.body_file.write(data, length)) {
+      outcome.file_failed = true;
+      return 0;
+    }
+    return length;
+  }
+  if (outcome.body.size() + length > kPeerTextLimitBytes) {
+    outcome.too_large = true;
+    return 0;
+  }
+  outcome.body.append(data, length);
+  return length;
 }
 
 // Every response, redirects and proxy answers included, starts with its status line; the
 // last one is what the exchange ended with.
 std::size_t keep_header(char* data, std::size_t size, std::size_t count, void* target) {
-  auto& outcome = *static_cast<HttpOutcome*>(target);
+  auto& reception = *static_cast<Reception*>(target);
+  HttpOutcome& outcome = reception.outcome;
+  reception.header_bytes += size * count;
+  if (reception.header_bytes > kHeaderLimitBytes) {
+    outcome.too_large = true;
+    return 0;
+  }
   std::string_view line(data, size * count);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
     outcome.status_line = std::string(line);
     outcome.content_type.clear();
     outcome.body.clear();
+    outcome.body_file.clear();
     const std::size_t space = line.find(' ');
     outcome.status = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
   } else if (line.size() > 13 && _strnicmp(line.data(), "content-type:", 13) == 0) {
@@ -131,9 +165,78 @@ void set_bounds(CURL* curl, const HttpExchange& exchange) {
 
 }  // namespace
 
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
+    : handle_(std::move(other.handle_)), path_(std::exchange(other.path_, {})), size_(other.size_) {}
+
+TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
+  if (this != &other) {
+    release();
+    handle_ = std::move(other.handle_);
+    path_ = std::exchange(other.path_, {});
+    size_ = other.size_;
+  }
+  return *this;
+}
+
+TemporaryFile::~TemporaryFile() { release(); }
+
+void TemporaryFile::release() {
+  handle_.reset();
+  if (!path_.empty()) ::DeleteFileW(path_.c_str());
+  path_.clear();
+}
+
+bool TemporaryFile::create() {
+  release();
+  wchar_t folder[MAX_PATH + 1];
+  wchar_t name[MAX_PATH + 1];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH || ::GetTempFileNameW(folder, L"dvh", 0, name) == 0) return false;
+  path_ = name;
+  handle_.reset(::CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+  size_ = 0;
+  if (!handle_) release();
+  return open();
+}
+
+bool TemporaryFile::write(const char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!::WriteFile(handle_.get(), data, chunk, &written, nullptr) || written == 0) return false;
+    data += written;
+    size -= written;
+    size_ += written;
+  }
+  return true;
+}
+
+void TemporaryFile::clear() {
+  if (!handle_ || size_ == 0) return;
+  LARGE_INTEGER start{};
+  ::SetFilePointerEx(handle_.get(), start, nullptr, FILE_BEGIN);
+  ::SetEndOfFile(handle_.get());
+  size_ = 0;
+}
+
+bool TemporaryFile::move_to(std::u16string_view target) {
+  if (!handle_) return false;
+  handle_.reset();
+  if (!::MoveFileExW(path_.c_str(), win32::wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+    return false;
+  }
+  path_.clear();
+  return true;
+}
+
 HttpOutcome perform_http_exchange(RunContext& run, const HttpExchange& exchange) {
   HttpOutcome outcome;
   if (!curl_library_ready()) return outcome;
+  if (exchange.to_file && !outcome.body_file.create()) {
+    outcome.file_failed = true;
+    return outcome;
+  }
+  Reception reception{outcome};
   const CurlEasy curl(curl_easy_init());
   if (!curl) return outcome;
   const Options text{utf8(exchange.url),        utf8(exchange.user),       utf8(exchange.password),
@@ -142,9 +245,9 @@ HttpOutcome perform_http_exchange(RunContext& run, const HttpExchange& exchange)
   char error[CURL_ERROR_SIZE] = "";
   curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, keep_body);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &outcome);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reception);
   curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, keep_header);
-  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &outcome);
+  curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &reception);
   set_protocol_options(curl.get(), exchange, text);
   set_bounds(curl.get(), exchange);
   set_certificate_checks(curl.get(), exchange.verify_certificates, text.root_certificates);

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "commands/net/curl_library.h"
+#include "commands/net/peer_bounds.h"
 #include "commands/net/transfer_status.h"
 #include "engine/run_context.h"
 #include "values/number_format.h"
@@ -17,10 +18,19 @@
 namespace dorovev {
 namespace {
 
-// A message too large for memory ends its transfer instead of throwing through libcurl.
+// Where a transfer's data goes, and how much of it may come.
+struct Sink {
+  std::string* data = nullptr;
+  std::size_t limit = 0;
+};
+
+// Data past the sink's bound, or too large for memory, ends its transfer instead of throwing
+// through libcurl.
 std::size_t keep_data(char* data, std::size_t size, std::size_t count, void* target) {
+  const Sink& sink = *static_cast<Sink*>(target);
+  if (sink.data->size() + size * count > sink.limit) return 0;
   try {
-    static_cast<std::string*>(target)->append(data, size * count);
+    sink.data->append(data, size * count);
     return size * count;
   } catch (const std::bad_alloc&) {
     return 0;
@@ -61,6 +71,7 @@ struct Pop3Session::Handles {
   CurlShare share;
   CurlEasy curl;
   Progress progress;
+  Sink sink;
   char error[CURL_ERROR_SIZE] = "";
 };
 
@@ -99,14 +110,16 @@ Pop3Session::Pop3Session(RunContext& run, const Pop3Account& account) : run_(run
 
 Pop3Session::~Pop3Session() = default;
 
-bool Pop3Session::perform(const std::string& path, const char* command, bool body, std::string& data) {
+bool Pop3Session::perform(const std::string& path, const char* command, bool body, std::string& data,
+                          std::size_t limit) {
   if (!handles_ || stopped_) return false;
   CURL* curl = handles_->curl.get();
   const std::string url = base_url_ + path;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command);
   curl_easy_setopt(curl, CURLOPT_NOBODY, body ? 0L : 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &data);
+  handles_->sink = {&data, limit};
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &handles_->sink);
   handles_->progress.shown = -1;
   handles_->error[0] = '\0';
   CURLcode result = CURLE_OK;
@@ -124,7 +137,7 @@ bool Pop3Session::perform(const std::string& path, const char* command, bool bod
 
 bool Pop3Session::list(std::vector<long long>& sizes) {
   std::string listing;
-  if (!perform("", nullptr, true, listing)) return false;
+  if (!perform("", nullptr, true, listing, kPeerTextLimitBytes)) return false;
   // "<number> <size>" a line, in the order of the numbers.
   sizes.clear();
   std::size_t start = 0;
@@ -143,17 +156,17 @@ bool Pop3Session::list(std::vector<long long>& sizes) {
 
 bool Pop3Session::retrieve(int number, std::string& message) {
   message.clear();
-  return perform(std::to_string(number), nullptr, true, message);
+  return perform(std::to_string(number), nullptr, true, message, kMessageLimitBytes);
 }
 
 bool Pop3Session::mark_deleted(int number) {
   std::string ignored;
-  return perform(std::to_string(number), "DELE", false, ignored);
+  return perform(std::to_string(number), "DELE", false, ignored, 0);
 }
 
 void Pop3Session::quit() {
   std::string ignored;
-  if (logged_in_) perform("", "QUIT", false, ignored);
+  if (logged_in_) perform("", "QUIT", false, ignored, 0);
   handles_.reset();
 }
 

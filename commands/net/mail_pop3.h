@@ -57,7 +57,9 @@ class Pop3Session {
 
  private:
   struct Handles;
-  bool perform(const std::string& path, const char* command, bool body, std::string& data);
+  // One command; the data it brings may hold at most `limit` bytes (peer_bounds.h), or the
+  // command fails.
+  bool perform(const std::string& path, const char* command, bool body, std::string& data, std::size_t limit);
 
   RunContext& run_;
   std::string base_url_;

@@ -1,6 +1,9 @@
 #include "commands/net/mail_reply_lines.h"
 
+#include <algorithm>
 #include <cctype>
+
+#include "commands/net/peer_bounds.h"
 
 namespace dorovev {
 namespace {
@@ -36,12 +39,16 @@ bool asks_for_tls(std::string_view command) {
 void MailReplyLines::sent(std::string_view command) { tls_asked_ = asks_for_tls(command); }
 
 bool MailReplyLines::take(std::string_view data) {
-  partial_.append(data);
   bool refused = false;
-  std::size_t end;
-  while ((end = partial_.find('\n')) != std::string::npos) {
-    std::string line = partial_.substr(0, end);
-    partial_.erase(0, end + 1);
+  while (!data.empty()) {
+    const std::size_t end = data.find('\n');
+    // A line longer than any honest reply line is cut: the rest of it is dropped.
+    const std::string_view piece = data.substr(0, end);
+    partial_.append(piece.substr(0, kReplyLineLimitBytes - std::min(kReplyLineLimitBytes, partial_.size())));
+    if (end == std::string_view::npos) break;
+    data.remove_prefix(end + 1);
+    std::string line = std::move(partial_);
+    partial_.clear();
     if (!line.empty() && line.back() == '\r') line.pop_back();
     refused = take_line(std::move(line)) || refused;
   }
@@ -59,7 +66,8 @@ bool MailReplyLines::take_line(std::string line) {
   const bool smtp = is_smtp_line(line);
   complete_ = !smtp || line.size() == 3 || line[3] == ' ';
   if (smtp) code_ = line.substr(0, 3);
-  lines_.push_back(std::move(line));
+  // A reply that never ends keeps its first lines only.
+  if (lines_.size() < kReplyLinesLimit || complete_) lines_.push_back(std::move(line));
   if (!complete_ || !tls_asked_) return false;
   tls_asked_ = false;
   return smtp ? code_ != "220" : !lines_.back().starts_with("+");

@@ -22,6 +22,7 @@
 #include "commands/net/mail_fields.h"
 #include "commands/net/mail_message_parts.h"
 #include "commands/net/mail_pop3.h"
+#include "commands/net/peer_bounds.h"
 #include "commands/net/mail_settings.h"
 #include "commands/net/transfer_status.h"
 #include "engine/dispatch.h"
@@ -116,7 +117,11 @@ void retrieve_mail_command(RunContext& run, std::u16string_view parameters) {
     if (session.list(sizes)) {
       std::string message;
       for (int i = 1; i <= static_cast<int>(sizes.size()); ++i) {
-        if (options.size_limit > 0 && sizes[static_cast<std::size_t>(i - 1)] >= options.size_limit) continue;
+        const long long size = sizes[static_cast<std::size_t>(i - 1)];
+        // A message larger than memory may hold is left on the server, like one over the limit.
+        if ((options.size_limit > 0 && size >= options.size_limit) || size > static_cast<long long>(kMessageLimitBytes)) {
+          continue;
+        }
         if (session.retrieve(i, message)) {
           // A message leaves the server only once its file is written: one that could not be
           // saved (a full disk, a folder gone) stays there for the next run.

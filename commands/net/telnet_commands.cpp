@@ -68,7 +68,7 @@ void show_last_session_log(RunContext& run) {
   const TelnetSessions& table = run.table<TelnetSessions>();
   if (table.sessions.empty()) return;
   SessionEntry& last = *table.sessions.back();
-  AssignVariable(run.variables, kSessionLog, last.log.text_of(last.session.log(), 0, to_text_for(run)));
+  AssignVariable(run.variables, kSessionLog, last.log.text_of(last.session.log(), last.session.log_origin(), 0, to_text_for(run)));
 }
 
 // The session joins the table before it connects, so a failed connect uses up its number.
@@ -107,7 +107,7 @@ void wait_command(RunContext& run, std::u16string_view parameters) {
   const std::string text = run.platform.text_to_ansi(run.resolve(fields.text).view());
   if (session.wait_for(text, keep_going_for(run))) {
     AssignVariable(run.variables, fields.result,
-                   entry->received.text_of(session.log(), session.received_start(), to_text_for(run)));
+                   entry->received.text_of(session.log(), session.log_origin(), session.received_start(), to_text_for(run)));
   } else {
     AssignVariable(run.variables, fields.result, u"TIMEOUT");
   }

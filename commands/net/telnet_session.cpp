@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::uint64_t kSliceMilliseconds = 20;
 constexpr std::size_t kReadBufferBytes = 1 << 16;
+// The most one look at the socket takes in before the caller sees its clock again.
+constexpr std::size_t kTakeInBudgetBytes = 1 << 20;
 
 // Winsock is started once for the process, on the first session.
 void start_winsock() {
@@ -48,6 +50,7 @@ std::uint64_t remaining(std::uint64_t deadline) {
 bool Session::login(const KeepGoing& keep_going) {
   logout();
   log_.clear();
+  log_origin_ = 0;
   received_start_ = 0;
   search_from_ = 0;
   negotiation_ = Negotiation();
@@ -106,10 +109,13 @@ void Session::logout() {
 void Session::take_in() {
   read_buffer_.resize(kReadBufferBytes);
   std::string reply;
-  while (socket_) {
+  std::size_t taken = 0;
+  while (socket_ && taken < kTakeInBudgetBytes) {
     const int count = ::recv(socket_.get(), read_buffer_.data(), static_cast<int>(read_buffer_.size()), 0);
     if (count > 0) {
       negotiation_.receive(std::string_view(read_buffer_.data(), static_cast<std::size_t>(count)), log_, reply);
+      taken += static_cast<std::size_t>(count);
+      keep_log_bounded();
       continue;
     }
     // 0: the server closed the connection; an error other than "nothing yet" ends it too.
@@ -120,6 +126,20 @@ void Session::take_in() {
     // Answers are a few bytes; a socket that cannot take them within the timeout is dead.
     if (!write_all(reply, deadline_after(timeout_milliseconds), [] { return true; })) logout();
   }
+}
+
+void Session::keep_log_bounded() {
+  if (log_.size() <= kLogLimitBytes) return;
+  std::size_t drop = log_.size() - kLogLimitBytes / 4 * 3;
+  // Cut after a line feed when one is near, so the kept text starts with a whole line (and
+  // never inside a double-byte character).
+  if (const std::size_t line_end = log_.find('\n', drop); line_end != std::string::npos && line_end - drop < 4096) {
+    drop = line_end + 1;
+  }
+  log_.erase(0, drop);
+  log_origin_ += drop;
+  received_start_ = received_start_ > drop ? received_start_ - drop : 0;
+  search_from_ = search_from_ > drop ? search_from_ - drop : 0;
 }
 
 bool Session::write_all(std::string_view bytes, std::uint64_t deadline, const KeepGoing& keep_going) {
@@ -154,16 +174,19 @@ void Session::send(std::string_view bytes, const KeepGoing& keep_going) {
 
 bool Session::wait_for(std::string_view text, const KeepGoing& keep_going) {
   const std::uint64_t deadline = deadline_after(timeout_milliseconds);
-  std::size_t look_from = search_from_;
+  // Where to look next, counted from the first byte received since the login, so that it
+  // stays right while the log drops its front.
+  std::uint64_t look_from = log_origin_ + search_from_;
   for (;;) {
     take_in();
-    const std::size_t found = log_.find(text, look_from);
+    const std::size_t start = look_from > log_origin_ ? static_cast<std::size_t>(look_from - log_origin_) : 0;
+    const std::size_t found = log_.find(text, start);
     if (found != std::string::npos) {
       search_from_ = found + text.size();
       return true;
     }
     // The next match can only start where the text no longer fits in what was looked at.
-    if (log_.size() >= text.size()) look_from = std::max(look_from, log_.size() - text.size() + 1);
+    if (log_.size() >= text.size()) look_from = std::max(look_from, log_origin_ + log_.size() - text.size() + 1);
     if (!socket_ || remaining(deadline) == 0 || !keep_going()) return false;
     wait_socket(false, std::min(remaining(deadline), kSliceMilliseconds));
   }

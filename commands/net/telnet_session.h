@@ -23,6 +23,9 @@ using KeepGoing = std::function<bool()>;
 class Session {
  public:
   static constexpr std::int64_t kDefaultTimeoutMilliseconds = 60000;
+  // The log keeps at most this many of the bytes received last: a server that sends without
+  // end cannot fill the memory. Past it, the oldest quarter goes.
+  static constexpr std::size_t kLogLimitBytes = std::size_t{4} << 20;
 
   Session() = default;
   Session(const Session&) = delete;
@@ -46,15 +49,22 @@ class Session {
   void logout();
 
   bool connected() const noexcept { return static_cast<bool>(socket_); }
-  // Everything received since the last login, telnet commands removed.
+  // Everything received since the last login, telnet commands removed: the last
+  // kLogLimitBytes of it.
   const std::string& log() const noexcept { return log_; }
-  // Where in the log the received text starts: everything since the last login or send.
+  // How many bytes received since the last login the log no longer holds at its front.
+  std::uint64_t log_origin() const noexcept { return log_origin_; }
+  // Where in the log the received text starts: everything since the last login or send, as
+  // far as the log still holds it.
   std::size_t received_start() const noexcept { return received_start_; }
 
  private:
   bool connect_to(const ADDRINFOW& address, std::uint64_t deadline, const KeepGoing& keep_going);
-  // Reads what the socket holds without waiting and answers the negotiation.
+  // Reads what the socket holds without waiting, up to a bound per call so that a flood cannot
+  // hold the caller past its deadline, and answers the negotiation.
   void take_in();
+  // Drops the oldest part of the log once it is over its limit.
+  void keep_log_bounded();
   bool write_all(std::string_view bytes, std::uint64_t deadline, const KeepGoing& keep_going);
   // Waits for the socket to become readable (or writable) for at most `milliseconds`.
   void wait_socket(bool for_writing, std::uint64_t milliseconds);
@@ -63,6 +73,7 @@ class Session {
   Negotiation negotiation_;
   std::string read_buffer_;
   std::string log_;
+  std::uint64_t log_origin_ = 0;
   std::size_t received_start_ = 0;
   std::size_t search_from_ = 0;  // in the log: where the next wait's text may start
 };

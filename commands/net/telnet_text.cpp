@@ -3,8 +3,10 @@
 
 namespace dorovev::telnet {
 
-const std::u16string& GrowingText::text_of(std::string_view log, std::size_t start, const ToText& to_text) {
-  if (start != start_ || converted_ > log.size()) {
+const std::u16string& GrowingText::text_of(std::string_view log, std::uint64_t origin, std::size_t start,
+                                           const ToText& to_text) {
+  if (start != start_ || origin != origin_ || converted_ > log.size()) {
+    origin_ = origin;
     start_ = start;
     converted_ = start;
     lines_length_ = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,11 +19,13 @@ using ToText = std::function<std::u16string(std::string_view)>;
 // converted again each time, in place behind them.
 class GrowingText {
  public:
-  // The text of log[start, end), valid until the next call. The log only grows; a start
+  // The text of log[start, end), valid until the next call. The log grows at its end and may
+  // drop bytes at its front: `origin` counts the bytes dropped so far. A start or an origin
   // other than the last one starts the text anew.
-  const std::u16string& text_of(std::string_view log, std::size_t start, const ToText& to_text);
+  const std::u16string& text_of(std::string_view log, std::uint64_t origin, std::size_t start, const ToText& to_text);
 
  private:
+  std::uint64_t origin_ = 0;
   std::size_t start_ = std::string_view::npos;
   std::size_t converted_ = 0;     // the end of the whole lines converted
   std::size_t lines_length_ = 0;  // their length in `text_`, which the rest follows

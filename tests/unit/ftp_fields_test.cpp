@@ -2,10 +2,12 @@
 // server's replies as FTP_RESULT shows them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "commands/net/ftp_fields.h"
+#include "commands/net/peer_bounds.h"
 #include "engine/run_context.h"
 #include "engine/timeout_readers.h"
 #include "tests/support/fake_platform.h"
@@ -112,6 +114,22 @@ TEST(FtpReplies, TheLastCompleteReplyWithItsLinesEachEndedByCrLf) {
   replies.feed("garbage outside a reply\r\n200\r\n");
   EXPECT_EQ(replies.result_text(), "200-\r\n");
   EXPECT_EQ(replies.count(), 4u);
+}
+
+// A reply of endless lines keeps its first ones and still ends with its last line; a line
+// without end keeps its first 64 KB.
+TEST(FtpReplies, AnEndlessReplyKeepsItsBounds) {
+  FtpReplies replies;
+  replies.feed("220-" + std::string(1 << 20, 'x'));
+  replies.feed(std::string(1 << 20, 'y') + "\r\n");
+  for (int i = 0; i < 5000; ++i) replies.feed("220-more\r\n");
+  replies.feed("220 ready\r\n");
+  const std::string text = replies.result_text();
+  EXPECT_EQ(replies.count(), 1u);
+  EXPECT_EQ(text.substr(0, 4), "220-");
+  EXPECT_EQ(text.find("yy"), std::string::npos);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(kReplyLinesLimit) + 1);
+  EXPECT_EQ(text.substr(text.size() - 7), "ready\r\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/net/mail_reply_lines.h"
+#include "commands/net/peer_bounds.h"
 
 namespace dorovev {
 namespace {
@@ -50,6 +51,25 @@ TEST(MailReplyLinesTest, TheLastReplyIsKeptAndARefusedRequestForTlsIsSeenWhenIts
     EXPECT_EQ(replies.code(), exchange.code);
     EXPECT_EQ(replies.text(), exchange.text);
   }
+}
+
+// A server that sends a line without end, or a reply of endless lines, is held to the bounds:
+// the line keeps its first 64 KB, the reply its first lines and its last one.
+TEST(MailReplyLinesTest, AnEndlessLineOrReplyKeepsItsBounds) {
+  MailReplyLines replies;
+  replies.take("250-");
+  const std::string chunk(1 << 20, 'x');
+  for (int i = 0; i < 8; ++i) replies.take(chunk);
+  replies.take("\r\n");
+  for (int i = 0; i < 5000; ++i) replies.take("250-more\r\n");
+  replies.take("250 end\r\n");
+  ASSERT_EQ(replies.lines().size(), kReplyLinesLimit + 1);
+  EXPECT_EQ(replies.lines().front().size(), kReplyLineLimitBytes);
+  EXPECT_EQ(replies.lines().back(), "250 end");
+  EXPECT_EQ(replies.code(), "250");
+  // The next reply starts afresh.
+  replies.take("221 bye\r\n");
+  EXPECT_EQ(replies.text(), "bye\r\n");
 }
 
 }  // namespace

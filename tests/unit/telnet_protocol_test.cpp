@@ -161,10 +161,13 @@ TEST(TelnetTextTest, AGrowingLogConvertsAsAWhole) {
   for (std::size_t end = 0; end <= log.size(); ++end) {
     const std::string_view grown(log.data(), end);
     SCOPED_TRACE(end);
-    EXPECT_EQ(whole_log.text_of(grown, 0, double_byte_text), double_byte_text(grown));
+    EXPECT_EQ(whole_log.text_of(grown, 0, 0, double_byte_text), double_byte_text(grown));
     const std::size_t start = end / 3;
-    EXPECT_EQ(tail.text_of(grown, start, double_byte_text), double_byte_text(grown.substr(start)));
+    EXPECT_EQ(tail.text_of(grown, 0, start, double_byte_text), double_byte_text(grown.substr(start)));
   }
+  // The log drops its first line: the same start now means other bytes, and the text follows.
+  const std::string_view rest = std::string_view(log).substr(4);
+  EXPECT_EQ(whole_log.text_of(rest, 4, 0, double_byte_text), double_byte_text(rest));
 }
 
 }  // namespace

@@ -191,6 +191,23 @@ TEST_F(FtpCommandsTest, DirListGivesNamesOrTheServersLines) {
   EXPECT_EQ(lines.rfind("-rw", 0), 0u) << lines;  // the permissions column: full lines
 }
 
+// A listing without end is cut off at its bound, in full lines and in names matched against a
+// pattern, and the next command works as before.
+TEST_F(FtpCommandsTest, AListingWithoutEndIsCutOffAtItsBound) {
+  ::CreateDirectoryW(remote(L"endless").c_str(), nullptr);
+  const std::wstring list = local_folder(L"dorovev-ftp-endless") + L"list.txt";
+  line(u"FGD"_code, login(from_wide(list) + u",endless,,d"));
+  EXPECT_EQ(result(), u"Error. Listing too large");
+  line(u"FGD"_code, login(from_wide(list) + u",endless,*.txt,N"));
+  EXPECT_EQ(result(), u"Error. Listing too large");
+  EXPECT_FALSE(exists(list));
+  ::CreateDirectoryW(remote(L"after").c_str(), nullptr);
+  wintest::write_file(remote(L"after\\one.txt"), "1");
+  line(u"FGD"_code, login(from_wide(list) + u",after,*.txt,N"));
+  EXPECT_EQ(result(), u"Success");
+  EXPECT_EQ(wintest::read_file(list), "one.txt\r\n");
+}
+
 TEST_F(FtpCommandsTest, FileAndFolderCommands) {
   wintest::write_file(remote(L"doomed.txt"), "x");
   wintest::write_file(remote(L"old name.txt"), "keep");

@@ -10,6 +10,9 @@ plain FTP, FTP with explicit TLS required on both channels (AUTH TLS, PROT P), i
 on, and the work folder, which holds the home folder "home", the certificate "cert.pem" and
 "commands.log", where the servers write every command they receive, one a line (the password
 left out). Everything is stopped afterwards; the test itself is bounded.
+
+A listing of a folder named "endless" (its own or LIST's argument) never ends: a line for one
+more file after each, until the client goes away.
 """
 import logging
 import os
@@ -22,7 +25,8 @@ from server_support import free_port, make_certificate, need_system_module, run_
 
 need_system_module("pyftpdlib.handlers")
 from pyftpdlib.authorizers import DummyAuthorizer  # noqa: E402
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler, TLS_DTPHandler, TLS_FTPHandler  # noqa: E402
+from pyftpdlib.handlers import (BufferedIteratorProducer, FTPHandler, ThrottledDTPHandler,  # noqa: E402
+                                 TLS_DTPHandler, TLS_FTPHandler)
 from pyftpdlib.servers import FTPServer  # noqa: E402
 
 
@@ -34,6 +38,19 @@ def logging_handler(base, log_path):
             with open(log_path, "a") as log:
                 log.write(("PASS ***" if cmd == "PASS" else line) + "\n")
             return base.pre_process_command(self, line, cmd, arg)
+
+        def ftp_LIST(self, path):
+            if os.path.basename(path.rstrip("/")) != "endless":
+                return base.ftp_LIST(self, path)
+
+            def lines():
+                number = 0
+                while True:
+                    number += 1
+                    yield b"-rw-r--r--   1 ann      ann           100 Jan 01 00:00 file%d.txt\r\n" % number
+
+            self.push_dtp_data(BufferedIteratorProducer(lines()), isproducer=True, cmd="LIST")
+            return path
 
     return Handler
 

@@ -182,6 +182,47 @@ void CALLBACK request_stop(HWND, UINT, UINT_PTR timer, DWORD) {
   if (stopping) stopping->stop_requested = true;
 }
 
+// A server that never stops sending: the body for a variable and the header lines end at their
+// bounds, whatever HTTP_TIMEOUT says (it only counts silence), and the run goes on.
+TEST_F(HttpCommandsTest, AnAnswerWithoutEndEndsAtItsBoundAsTooLarge) {
+  set(u"HTTP_TIMEOUT", u"5");
+  EXPECT_EQ(get(http_base + u"/endless"), u"Error. Response too large");
+  EXPECT_EQ(get(http_base + u"/endless-headers"), u"Error. Response too large");
+  EXPECT_EQ(get(http_base + u"/utf8"), kGreeting);
+}
+
+// The file named by the script is replaced only by a whole answer: one cut short, refused, or
+// ended by the stop request leaves it as it was, and no temporary file stays behind.
+TEST_F(HttpCommandsTest, ASaveFileIsReplacedOnlyByAWholeAnswer) {
+  const std::wstring file = wintest::temp_file(L"dorovev-http-kept.bin");
+  wintest::write_file(file, "kept");
+  const auto temporary_files = [] {
+    int count = 0;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW(wintest::temp_file(L"dvh*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    do ++count; while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return count;
+  };
+  const int temporary_before = temporary_files();
+  const std::u16string to_file = u"," + from_wide(file) + u",GET,,r";
+  // A cut answer still holds its status line, which is what the result shows.
+  EXPECT_EQ(request(http_base + u"/cut" + to_file), u"200 HTTP/1.0 200 OK");
+  EXPECT_EQ(request(http_base + u"/missing" + to_file), u"404 HTTP/1.0 404 Not Found");
+  stopping = &process_;
+  ASSERT_NE(::SetTimer(nullptr, 0, 300, request_stop), 0u);
+  EXPECT_EQ(request(http_base + u"/endless" + to_file), u"<before>");
+  stopping = nullptr;
+  process_.stop_requested = false;
+  EXPECT_EQ(wintest::read_file(file), "kept");
+  EXPECT_EQ(temporary_files(), temporary_before);
+  EXPECT_EQ(request(http_base + u"/bytes" + to_file), u"<before>");
+  EXPECT_EQ(wintest::read_file(file), all_bytes());
+  EXPECT_EQ(temporary_files(), temporary_before);
+  ::DeleteFileW(file.c_str());
+}
+
 TEST_F(HttpCommandsTest, TheStopRequestEndsATransferAndLeavesTheResult) {
   stopping = &process_;
   ASSERT_NE(::SetTimer(nullptr, 0, 200, request_stop), 0u);

@@ -17,6 +17,9 @@ The server answers by path (any method unless named):
   /redirect  302 to /utf8
   /slow      answers after 20 seconds
   /via       the Via header the request arrived with, "direct" without one
+  /endless   a body without end, as fast as the client takes it (the connection's end ends it)
+  /endless-headers  header lines without end
+  /cut       announces 1000 bytes of body, sends 100 and closes the connection
   /form      POST only: what the multipart form held, one line per part:
              "field <name>=<value>" or "file <name> <file name> <type> <hex of the data>"
   otherwise  404
@@ -99,6 +102,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path == "/slow":
             time.sleep(SLOW_SECONDS)
             self.answer(200, b"late")
+        elif path == "/endless":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.end_headers()
+            chunk = b"endless " * 8192
+            while True:
+                self.wfile.write(chunk)
+        elif path == "/endless-headers":
+            self.send_response(200)
+            number = 0
+            while True:
+                number += 1
+                self.send_header("X-Filler-%d" % number, "x" * 100)
+                self.flush_headers()
+        elif path == "/cut":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.write(b"c" * 100)
+            self.close_connection = True
         elif path == "/via":
             self.answer(200, self.headers.get("Via", "direct").encode())
         elif path == "/form" and self.command == "POST":

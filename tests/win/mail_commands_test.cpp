@@ -341,6 +341,28 @@ TEST_F(MailCommandsTest, AttachmentsAndTextPartsGetFilesOfTheirOwnInsideTheFolde
   EXPECT_EQ(value(u"POP3_MSGFILES"), from_wide(folder + L"\\MSG1.TXT"));
 }
 
+// Servers that send without end: a listing, a reply line or a message past its bound ends the
+// exchange instead of filling the memory; nothing of the endless message is saved, the result
+// is set and the run goes on.
+TEST_F(MailCommandsTest, AServerThatSendsWithoutEndIsCutOffAtItsBound) {
+  for (const wchar_t* user : {L"endless-list", L"endless-line"}) {
+    SCOPED_TRACE(narrow(from_wide(user)));
+    mailbox(user, {kFirst});
+    const std::wstring folder = fresh_folder(std::wstring(L"out_") + user);
+    retrieve(user, folder);
+    EXPECT_NE(value(u"POP3_RESULT"), u"<before>");
+    EXPECT_EQ(value(u"POP3_MSGFILES"), u"");
+    EXPECT_FALSE(exists(folder + L"\\MSG1.TXT"));
+  }
+  mailbox(L"endless-message", {kFirst, kSecond});
+  const std::wstring folder = fresh_folder(L"out_endless_message");
+  retrieve(L"endless-message", folder);
+  EXPECT_NE(value(u"POP3_RESULT"), u"<before>");
+  // Whatever was saved is not the endless message.
+  EXPECT_EQ(read_file(folder + L"\\MSG1.TXT").find("Filler"), std::string::npos);
+  EXPECT_FALSE(exists(folder + L"\\MSG2.TXT"));
+}
+
 TEST_F(MailCommandsTest, AMissingFolderOrARefusedLoginRetrievesNothing) {
   mailbox(L"ned", {kFirst});
   retrieve(L"ned", shared + L"\\no such folder");

@@ -23,6 +23,11 @@ the user logs in. Any password but "wrong" is accepted. DELE marks a message and
 the marked files; a session that ends without QUIT removes nothing. Each login appends a line
 to <folder>/pop3/<u>.log: "plain", or "tls" followed by " client <name>" when the client
 showed a certificate, <name> being its common name.
+
+Hostile mailboxes, by user name: "endless-list" answers LIST with numbered lines without
+end; "endless-message" sends its first message without end (the listing shows its file's
+size); "endless-line" answers LIST with one line without end. Each goes on until the client
+goes away.
 """
 import os
 import shutil
@@ -169,6 +174,20 @@ class Pop3Handler(socketserver.StreamRequestHandler):
                 self.reply("-ERR Unknown command or not logged in.")
             elif command == "STAT":
                 self.reply("+OK %d %d" % (len(files), sum(self.size(box, f) for f in files)))
+            elif command == "LIST" and not arguments and user == "endless-list":
+                self.reply("+OK listing follows")
+                number = 0
+                while True:
+                    number += 1
+                    self.wfile.write(b"%d 100\r\n" % number)
+            elif command == "LIST" and not arguments and user == "endless-line":
+                self.wfile.write(b"+OK ")
+                while True:
+                    self.wfile.write(b"x" * 65536)
+            elif command == "RETR" and arguments == ["1"] and user == "endless-message" and files:
+                self.reply("+OK message follows")
+                while True:
+                    self.wfile.write(b"Filler: without end\r\n" * 4096)
             elif command == "LIST" and not arguments:
                 self.reply("+OK %d messages:" % len(files))
                 listing = [b"%d %d" % (i + 1, self.size(box, f)) for i, f in enumerate(files) if i not in deleted]

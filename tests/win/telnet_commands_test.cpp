@@ -192,6 +192,37 @@ TEST_F(TelnetCommandsTest, TheStopRequestEndsAWait) {
   EXPECT_EQ(shell(session, u"echo after"), u"after\r\n$ ");
 }
 
+// A server that floods the session: a wait for text that never comes still runs out after its
+// timeout (the clock is read between reads, not only when the server falls silent), the log
+// keeps only the newest bytes, and a text behind more than the log's limit is still found,
+// with the received text ending in it.
+TEST_F(TelnetCommandsTest, AFloodNeitherHoldsAWaitPastItsTimeoutNorFillsTheMemory) {
+  constexpr std::size_t kLimit = 4 << 20;
+  const std::u16string flooded = logged_in_session();
+  send(flooded, u"flood 0%crlf%");
+  const ULONGLONG start = ::GetTickCount64();
+  EXPECT_EQ(wait(flooded, u"never sent", u"3"), u"TIMEOUT");
+  // Far below the minute a wait took when it read until the server paused.
+  EXPECT_LT(::GetTickCount64() - start, 15000u);
+  EXPECT_LE(value(u"TELNET_SESSIONLOG").size(), kLimit);
+  line(u"TNQ"_code, flooded);
+
+  const std::u16string other = logged_in_session();
+  const std::u16string count = shell(other, u"flooded");
+  ASSERT_EQ(count.rfind(u"flooded: ", 0), 0u);
+  // The flood went well past the limit, so the log did drop its front.
+  EXPECT_GT(std::stoull(std::string(count.begin() + 9, count.end() - 4)), kLimit);
+
+  send(other, u"flood 9%crlf%");
+  const std::u16string received = wait(other, u"found it");
+  EXPECT_LE(received.size(), kLimit);
+  EXPECT_GT(received.size(), kLimit / 2);
+  EXPECT_EQ(received.substr(0, 7), u"filler ");
+  EXPECT_GE(received.rfind(u"found it"), received.size() - 16);
+  send(other, u"echo after%crlf%");
+  EXPECT_NE(wait(other, u"after\r\n"), u"TIMEOUT");
+}
+
 // The end of a run closes every connection, and the next run numbers from 1 again.
 TEST_F(TelnetCommandsTest, TheEndOfARunClosesEverySession) {
   logged_in_session();

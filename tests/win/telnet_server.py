@@ -19,6 +19,9 @@ login. User "ann", password "secret". Shell commands, each answered and followed
   late         "done" after one second
   count        the number of open connections
   quit         "bye", then the server closes the connection
+  flood N      lines of filler as fast as the client takes them, N MiB of them and then
+               "found it\r\n$ ", or without end when N is 0 (until the client goes away)
+  flooded      how many bytes all floods have sent so far
 """
 import os
 import socket
@@ -39,7 +42,20 @@ BANNER = (b"Welcome to the test server\r\n" + bytes([IAC, SB, UNKNOWN, 1, IAC, I
           b"(sub skipped)\r\n" + bytes([IAC, 241]) + b"login: ")
 
 open_connections = 0
+flooded_bytes = 0
 lock = threading.Lock()
+FILLER = b"filler " * 9361 + b"\r\n"  # 64 KiB
+
+
+def flood(conn, mebibytes):
+    global flooded_bytes
+    sent = 0
+    while mebibytes == 0 or sent < mebibytes << 20:
+        conn.sendall(FILLER)
+        sent += len(FILLER)
+        with lock:
+            flooded_bytes += len(FILLER)
+    conn.sendall(b"found it\r\n")
 
 
 class Client:
@@ -130,6 +146,11 @@ def serve(conn):
             elif command == b"count":
                 with lock:
                     conn.sendall(b"connections: %d\r\n" % open_connections)
+            elif command == b"flood":
+                flood(conn, int(argument or b"0"))
+            elif command == b"flooded":
+                with lock:
+                    conn.sendall(b"flooded: %d\r\n" % flooded_bytes)
             elif command == b"quit":
                 conn.sendall(b"bye\r\n")
                 break
