@@ -85,7 +85,8 @@ int progress(void* target, curl_off_t, curl_off_t received, curl_off_t, curl_off
   if (!state.uploading && received > 0) {
     state.show(u"Receiving " + decimal(received) + u" bytes");
   }
-  return 0;
+  // A listing past its bound ends here: libcurl takes a failed name match as no match.
+  return state.too_large ? 1 : 0;
 }
 
 std::size_t discard(char*, std::size_t size, std::size_t count, void*) { return size * count; }
@@ -132,12 +133,13 @@ std::size_t read_upload(char* buffer, std::size_t size, std::size_t count, void*
 // Every entry of the listing is offered here; the pattern is the command's own, since the one
 // in the address would have to survive percent-encoding.
 // libcurl reads the whole listing, offering each name here, before it takes the first entry:
-// a listing without end is cut off here.
+// a listing without end is cut off here (through the progress callback, which ends the
+// transfer).
 int match_name(void* target, const char*, const char* name) {
   auto& state = *static_cast<FtpSession::State*>(target);
   if (++state.names_seen > kListingEntriesLimit) {
     state.too_large = true;
-    return CURL_FNMATCHFUNC_FAIL;
+    return CURL_FNMATCHFUNC_NOMATCH;
   }
   return ftp_name_matches(state.pattern, decode_utf8(name)) ? CURL_FNMATCHFUNC_MATCH : CURL_FNMATCHFUNC_NOMATCH;
 }

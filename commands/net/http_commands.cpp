@@ -6,7 +6,7 @@
 //   "Error. Cannot save to <file>"           the answer could not be written to the file
 //   "Error. Response too large"              the answer passed a bound (peer_bounds.h): a
 //                                            body of 64 MB for a variable, 4 GB for a file,
-//                                            1 MB of header lines; the file is left alone
+//                                            256 KB of header lines; the file is left alone
 //   "Error. Certificate not verified ..."    the TLS certificate failed the check; it names
 //                                            the setting SSL_VERIFY that turns the check off
 // The stop request ends a transfer and leaves the result variable as it was.

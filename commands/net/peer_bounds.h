@@ -16,7 +16,7 @@ inline constexpr std::size_t kMessageLimitBytes = std::size_t{128} << 20;
 // An HTTP body saved to a file (through a temporary file, so nothing half-written remains).
 inline constexpr std::uint64_t kSavedBodyLimitBytes = std::uint64_t{4} << 30;
 // The header lines of an HTTP exchange, redirects included.
-inline constexpr std::size_t kHeaderLimitBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kHeaderLimitBytes = std::size_t{256} << 10;
 // One line of a server's reply (FTP, SMTP, POP3): the rest of a longer one is dropped.
 inline constexpr std::size_t kReplyLineLimitBytes = std::size_t{64} << 10;
 // The lines of one multi-line reply that are kept: later ones are dropped.
