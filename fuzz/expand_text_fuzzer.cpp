@@ -62,16 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A piece prepared now resolves as ExpandToView does while the layout stays, whatever
   // values the variables take meanwhile.
+  // (A cycle that grows runs each expansion up to the repetition bound, so the fuzzer
+  // expands no text twice where the table has not changed: `repeated` is ExpandToView's.)
   const PreparedPiece prepared(table, text.view());
-  const auto check_prepared = [&] {
-    Text expected_holder;
-    const std::u16string_view expected = ExpandToView(table, text.view(), expected_holder);
+  const auto check_prepared = [&](std::u16string_view expected) {
     Text holder;
     if (prepared.resolve(table, holder) != expected) __builtin_trap();
     PreparedPiece::PureValue pure;
     if (prepared.read_pure(table, pure) && pure.text != expected) __builtin_trap();
   };
-  check_prepared();
+  check_prepared(repeated.view());
   const std::uint32_t layout = table.layout();
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     const std::u16string_view line = lines[i].view();
@@ -81,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t equals = next.find(u'=');
     AssignVariable(table, name, equals == std::u16string_view::npos ? u"" : next.substr(equals + 1));
   }
-  if (table.layout() == layout) check_prepared();
+  if (table.layout() == layout) {
+    Text expected_holder;
+    check_prepared(ExpandToView(table, text.view(), expected_holder));
+  }
   return 0;
 }

@@ -23,9 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tVarArray variables(&platform);
   variables.create_fixed_slots();
 
-  // A bounded walk: a script that includes itself forever is the script's own loop.
+  // A bounded walk: a script that includes itself forever is the script's own loop. Such a
+  // script grows by half the input at every step, and every include copies the list and
+  // every backward comment skip may scan it, so the walk also ends once the list is long:
+  // beyond that it would only repeat itself, ever more slowly.
+  constexpr std::size_t kWalkedLines = 4096;
   LineCursor cursor{lines, 0};
-  for (int steps = 0; steps < 500 && cursor.next < lines.size(); ++steps) {
+  for (int steps = 0; steps < 500 && cursor.next < lines.size() && lines.size() <= kWalkedLines; ++steps) {
     const Text current = lines[cursor.next++];
     const AnalysedLine line = analyse_line(current, cursor, variables, platform, nullptr);
     (void)line.code.text();
