@@ -1,9 +1,11 @@
 // Fuzzes how the mail sessions read a server's replies from the bytes it sends, cut into pieces
-// at arbitrary places, with commands (requests for TLS among them) sent between the pieces.
+// at arbitrary places, with commands (requests for TLS among them) sent between the pieces, and
+// how a POP3 listing is read.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/net/mail_reply_lines.h"
 
@@ -34,5 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i + 1 < text.size(); ++i) ends += text[i] == '\r' && text[i + 1] == '\n';
   if (ends != replies.lines().size() || (!text.empty() && !text.ends_with("\r\n"))) __builtin_trap();
   if (!replies.any() && !replies.lines().empty()) __builtin_trap();
+  // A POP3 listing gives at most one size a line.
+  const std::vector<long long> sizes = read_pop3_listing(input);
+  std::size_t lines = input.empty() ? 0 : 1;
+  for (std::size_t i = 0; i + 1 < input.size(); ++i) lines += input[i] == '\n';
+  if (sizes.size() > lines) __builtin_trap();
   return 0;
 }

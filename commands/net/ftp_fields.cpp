@@ -11,8 +11,6 @@
 namespace dorovev {
 namespace {
 
-constexpr std::size_t kLongestLine = kReplyLineLimitBytes;
-
 // A multi-line reply that never ends keeps its first lines only.
 void add_line(std::vector<std::string>& lines, std::string_view line) {
   if (lines.size() < kReplyLinesLimit) lines.emplace_back(line);
@@ -155,8 +153,7 @@ void FtpReplies::feed(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t end = bytes.find('\n');
     // A line longer than any reply line is cut: the rest of it is dropped.
-    const std::string_view piece = bytes.substr(0, end);
-    partial_.append(piece.substr(0, kLongestLine - std::min(kLongestLine, partial_.size())));
+    append_within_line_limit(partial_, bytes.substr(0, end));
     if (end == std::string_view::npos) return;
     bytes.remove_prefix(end + 1);
     std::string_view line = partial_;

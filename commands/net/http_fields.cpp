@@ -137,4 +137,32 @@ std::string_view media_type_of(std::u16string_view file_name) {
   return "application/octet-stream";
 }
 
+HttpHeaderLine read_http_header_line(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  HttpHeaderLine header;
+  if (line.starts_with("HTTP/")) {
+    header.kind = HttpHeaderLine::Kind::kStatus;
+    header.text = line;
+    // The code is the three digits after the first blank.
+    const std::size_t space = line.find(' ');
+    if (space != std::string_view::npos && line.size() >= space + 4) {
+      int code = 0;
+      for (const char digit : line.substr(space + 1, 3)) {
+        if (digit < '0' || digit > '9') return header;
+        code = code * 10 + (digit - '0');
+      }
+      header.status = code;
+    }
+    return header;
+  }
+  static constexpr std::string_view kContentType = "content-type:";
+  if (line.size() > kContentType.size() && equal_ignoring_case(line.substr(0, kContentType.size()), kContentType)) {
+    std::string_view value = line.substr(kContentType.size());
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    header.kind = HttpHeaderLine::Kind::kContentType;
+    header.text = value;
+  }
+  return header;
+}
+
 }  // namespace dorovev

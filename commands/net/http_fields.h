@@ -55,6 +55,17 @@ struct UrlCredentials {
 };
 UrlCredentials take_url_credentials(std::u16string_view url);
 
+// One header line of an answer as the exchange reads it (its line end may still be on it):
+// the status line that starts every response, redirects and proxy answers included, with its
+// code (0 when it has none), or the Content-Type header with its value.
+struct HttpHeaderLine {
+  enum class Kind { kStatus, kContentType, kOther };
+  Kind kind = Kind::kOther;
+  int status = 0;
+  std::string_view text;  // the status line, or the Content-Type value, without the line end
+};
+HttpHeaderLine read_http_header_line(std::string_view line);
+
 // Whether a Content-Type header value names the character set UTF-8 ("UTF-8" or "UTF8",
 // in any case, quoted or not).
 bool names_utf8_charset(std::string_view content_type);

@@ -14,8 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -67,19 +65,15 @@ std::size_t keep_header(char* data, std::size_t size, std::size_t count, void* t
     outcome.too_large = true;
     return 0;
   }
-  std::string_view line(data, size * count);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  if (line.starts_with("HTTP/")) {
-    outcome.status_line = std::string(line);
+  const HttpHeaderLine header = read_http_header_line(std::string_view(data, size * count));
+  if (header.kind == HttpHeaderLine::Kind::kStatus) {
+    outcome.status_line = std::string(header.text);
     outcome.content_type.clear();
     outcome.body.clear();
     outcome.body_file.clear();
-    const std::size_t space = line.find(' ');
-    outcome.status = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
-  } else if (line.size() > 13 && _strnicmp(line.data(), "content-type:", 13) == 0) {
-    std::string_view value = line.substr(13);
-    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-    outcome.content_type = std::string(value);
+    outcome.status = header.status;
+  } else if (header.kind == HttpHeaderLine::Kind::kContentType) {
+    outcome.content_type = std::string(header.text);
   }
   return size * count;
 }

@@ -6,10 +6,10 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <new>
 
 #include "commands/net/curl_library.h"
+#include "commands/net/mail_reply_lines.h"
 #include "commands/net/peer_bounds.h"
 #include "commands/net/transfer_status.h"
 #include "engine/run_context.h"
@@ -138,19 +138,7 @@ bool Pop3Session::perform(const std::string& path, const char* command, bool bod
 bool Pop3Session::list(std::vector<long long>& sizes) {
   std::string listing;
   if (!perform("", nullptr, true, listing, kPeerTextLimitBytes)) return false;
-  // "<number> <size>" a line, in the order of the numbers.
-  sizes.clear();
-  std::size_t start = 0;
-  while (start < listing.size()) {
-    std::size_t end = listing.find('\n', start);
-    if (end == std::string::npos) end = listing.size();
-    const std::string line = listing.substr(start, end - start);
-    start = end + 1;
-    char* after = nullptr;
-    const long number = std::strtol(line.c_str(), &after, 10);
-    if (after == line.c_str() || number != static_cast<long>(sizes.size()) + 1) continue;
-    sizes.push_back(std::strtoll(after, nullptr, 10));
-  }
+  sizes = read_pop3_listing(listing);
   return true;
 }
 

@@ -1,7 +1,7 @@
 #include "commands/net/mail_reply_lines.h"
 
-#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "commands/net/peer_bounds.h"
 
@@ -43,8 +43,7 @@ bool MailReplyLines::take(std::string_view data) {
   while (!data.empty()) {
     const std::size_t end = data.find('\n');
     // A line longer than any honest reply line is cut: the rest of it is dropped.
-    const std::string_view piece = data.substr(0, end);
-    partial_.append(piece.substr(0, kReplyLineLimitBytes - std::min(kReplyLineLimitBytes, partial_.size())));
+    append_within_line_limit(partial_, data.substr(0, end));
     if (end == std::string_view::npos) break;
     data.remove_prefix(end + 1);
     std::string line = std::move(partial_);
@@ -80,6 +79,20 @@ std::string MailReplyLines::text() const {
     text += "\r\n";
   }
   return text;
+}
+
+std::vector<long long> read_pop3_listing(std::string_view listing) {
+  std::vector<long long> sizes;
+  while (!listing.empty()) {
+    const std::size_t end = listing.find('\n');
+    const std::string line(listing.substr(0, end));
+    listing.remove_prefix(end == std::string_view::npos ? listing.size() : end + 1);
+    char* after = nullptr;
+    const long long number = std::strtoll(line.c_str(), &after, 10);
+    if (after == line.c_str() || number != static_cast<long long>(sizes.size()) + 1) continue;
+    sizes.push_back(std::strtoll(after, nullptr, 10));
+  }
+  return sizes;
 }
 
 }  // namespace dorovev

@@ -37,4 +37,9 @@ class MailReplyLines {
   std::string partial_;
 };
 
+// The sizes of the messages in a POP3 listing (the answer to LIST): "<number> <size>" a line,
+// numbered from 1 in order. A line out of that order is skipped; a size that is not a number
+// reads as 0.
+std::vector<long long> read_pop3_listing(std::string_view listing);
+
 }  // namespace dorovev

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace dorovev {
 
@@ -19,6 +21,10 @@ inline constexpr std::uint64_t kSavedBodyLimitBytes = std::uint64_t{4} << 30;
 inline constexpr std::size_t kHeaderLimitBytes = std::size_t{256} << 10;
 // One line of a server's reply (FTP, SMTP, POP3): the rest of a longer one is dropped.
 inline constexpr std::size_t kReplyLineLimitBytes = std::size_t{64} << 10;
+// Adds to a reply line being read what still fits in kReplyLineLimitBytes.
+inline void append_within_line_limit(std::string& line, std::string_view piece) {
+  if (line.size() < kReplyLineLimitBytes) line.append(piece.substr(0, kReplyLineLimitBytes - line.size()));
+}
 // The lines of one multi-line reply that are kept: later ones are dropped.
 inline constexpr std::size_t kReplyLinesLimit = 1000;
 // The names of one FTP listing that a pattern is matched against (libcurl keeps every match,

@@ -139,6 +139,33 @@ TEST(HttpCharset, OnlyACharsetParameterNamingUtf8Counts) {
   }
 }
 
+TEST(HttpHeaderLines, TheStatusLineAndTheContentTypeAreRead) {
+  using Kind = HttpHeaderLine::Kind;
+  const struct {
+    const char* line;
+    Kind kind;
+    int status;
+    const char* text;
+  } cases[] = {
+      {"HTTP/1.1 404 Not Found\r\n", Kind::kStatus, 404, "HTTP/1.1 404 Not Found"},
+      {"HTTP/2 200\r\n", Kind::kStatus, 200, "HTTP/2 200"},
+      {"HTTP/1.0 2x0 Odd\r\n", Kind::kStatus, 0, "HTTP/1.0 2x0 Odd"},
+      {"HTTP/1.0\r\n", Kind::kStatus, 0, "HTTP/1.0"},
+      {"Content-Type: text/plain; charset=utf-8\r\n", Kind::kContentType, 0, "text/plain; charset=utf-8"},
+      {"content-TYPE:text/html\n", Kind::kContentType, 0, "text/html"},
+      {"Content-Type:\r\n", Kind::kOther, 0, ""},
+      {"X-Content-Type: a\r\n", Kind::kOther, 0, ""},
+      {"http/1.1 200 OK\r\n", Kind::kOther, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const HttpHeaderLine header = read_http_header_line(c.line);
+    EXPECT_EQ(header.kind, c.kind);
+    EXPECT_EQ(header.status, c.status);
+    EXPECT_EQ(header.text, c.text);
+  }
+}
+
 TEST(HttpMediaType, TheExtensionOfTheFileNameChoosesIt) {
   EXPECT_EQ(media_type_of(u"C:\\data\\report.TXT"), "text/plain");
   EXPECT_EQ(media_type_of(u"photo.jpeg"), "image/jpeg");

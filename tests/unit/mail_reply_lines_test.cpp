@@ -72,5 +72,14 @@ TEST(MailReplyLinesTest, AnEndlessLineOrReplyKeepsItsBounds) {
   EXPECT_EQ(replies.text(), "bye\r\n");
 }
 
+// A listing's lines are numbered from 1 in order; a line out of that order or without a
+// number is skipped, and a size that is not a number reads as 0.
+TEST(Pop3Listing, SizesComeInTheOrderOfTheirNumbers) {
+  EXPECT_EQ(read_pop3_listing(""), std::vector<long long>{});
+  EXPECT_EQ(read_pop3_listing("1 120\r\n2 4000\r\n"), (std::vector<long long>{120, 4000}));
+  EXPECT_EQ(read_pop3_listing("1 5\n3 9\n2 7\nx\n3 8"), (std::vector<long long>{5, 7, 8}));
+  EXPECT_EQ(read_pop3_listing("1 big\r\n2 12345678901\r\n"), (std::vector<long long>{0, 12345678901}));
+}
+
 }  // namespace
 }  // namespace dorovev
