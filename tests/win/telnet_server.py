@@ -44,7 +44,7 @@ BANNER = (b"Welcome to the test server\r\n" + bytes([IAC, SB, UNKNOWN, 1, IAC, I
 open_connections = 0
 flooded_bytes = 0
 lock = threading.Lock()
-FILLER = b"filler " * 9361 + b"\r\n"  # 64 KiB
+FILLER = (b"filler " * 9 + b"\r\n") * 1000  # lines of 65 bytes, 65,000 bytes in all
 
 
 def flood(conn, mebibytes):
