@@ -223,6 +223,18 @@ TEST_F(TelnetCommandsTest, AFloodNeitherHoldsAWaitPastItsTimeoutNorFillsTheMemor
   EXPECT_NE(wait(other, u"after\r\n"), u"TIMEOUT");
 }
 
+// A server that sends one byte a second never falls silent for long, yet a wait for a text
+// that never comes still ends after its timeout, with the bytes in the log.
+TEST_F(TelnetCommandsTest, ASlowDripStillEndsAWaitAfterItsTimeout) {
+  const std::u16string session = logged_in_session();
+  send(session, u"drip%crlf%");
+  const ULONGLONG start = ::GetTickCount64();
+  EXPECT_EQ(wait(session, u"never sent", u"3"), u"TIMEOUT");
+  EXPECT_LT(::GetTickCount64() - start, 15000u);
+  EXPECT_NE(wait(session, u"..", u"5"), u"TIMEOUT");
+  line(u"TNQ"_code, session);
+}
+
 // The end of a run closes every connection, and the next run numbers from 1 again.
 TEST_F(TelnetCommandsTest, TheEndOfARunClosesEverySession) {
   logged_in_session();

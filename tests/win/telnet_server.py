@@ -22,6 +22,7 @@ login. User "ann", password "secret". Shell commands, each answered and followed
   flood N      lines of filler as fast as the client takes them, N MiB of them and then
                "found it\r\n$ ", or without end when N is 0 (until the client goes away)
   flooded      how many bytes all floods have sent so far
+  drip         one byte a second, without end (until the client goes away)
 """
 import os
 import socket
@@ -148,6 +149,10 @@ def serve(conn):
                     conn.sendall(b"connections: %d\r\n" % open_connections)
             elif command == b"flood":
                 flood(conn, int(argument or b"0"))
+            elif command == b"drip":
+                while True:
+                    conn.sendall(b".")
+                    time.sleep(1)
             elif command == b"flooded":
                 with lock:
                     conn.sendall(b"flooded: %d\r\n" % flooded_bytes)
