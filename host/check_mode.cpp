@@ -12,6 +12,7 @@
 #include "engine/script_check.h"
 #include "engine/unicode.h"
 #include "platform/win32/code_pages.h"
+#include "platform/win32/file_writes.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
@@ -56,17 +57,7 @@ class Output {
   }
 
  private:
-  void write_bytes(const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      DWORD written = 0;
-      if (!::WriteFile(handle_, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written, nullptr) ||
-          written == 0) {
-        return;
-      }
-      done += written;
-    }
-  }
+  void write_bytes(const std::string& bytes) { win32::write_all(handle_, bytes); }
 
   HANDLE handle_ = nullptr;
   win32::UniqueFileHandle owned_;

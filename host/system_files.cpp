@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host_services.h"
+#include "platform/win32/file_writes.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
@@ -20,29 +21,7 @@ std::optional<std::string> SystemFiles::read_file(std::u16string_view path) {
 }
 
 bool SystemFiles::write_file(std::u16string_view path, std::string_view bytes) {
-  const std::wstring target = wide(path);
-  const std::wstring temporary = target + L".partial";
-  {
-    win32::UniqueFileHandle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-      DWORD written = 0;
-      if (!::WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0) {
-        file.reset();
-        ::DeleteFileW(temporary.c_str());
-        return false;
-      }
-      done += written;
-    }
-  }
-  if (!::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    ::DeleteFileW(temporary.c_str());
-    return false;
-  }
-  return true;
+  return win32::replace_file(path, {bytes});
 }
 
 bool SystemFiles::set_current_directory(std::u16string_view path) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/line_analysis.h"
+#include "platform/win32/file_writes.h"
 #include "platform/win32/unique_com.h"
 #include "ui/jpeg_picture.h"
 
@@ -133,9 +134,7 @@ win32::UniqueBitmap load_block(const std::string& bytes) {
   {
     win32::UniqueFileHandle file(
         ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr));
-    DWORD written = 0;
-    const bool complete = file && ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                                              nullptr) && written == bytes.size();
+    const bool complete = file && win32::write_all(file.get(), bytes);
     file.reset();
     if (complete) bitmap = load_bitmap_file(path);
   }

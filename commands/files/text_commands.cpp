@@ -14,6 +14,7 @@
 #include "commands/files/file_command_parts.h"
 #include "engine/dispatch.h"
 #include "engine/run_context.h"
+#include "platform/win32/file_writes.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "values/comma_split.h"
@@ -133,44 +134,11 @@ void write_line_command(RunContext& run, std::u16string_view parameters) {
     AssignVariable(run.variables, result, decimal(error));
     return;
   }
-  DWORD written = 0;
-  if (!bytes.empty() && (!::WriteFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                                      nullptr) ||
-                         written != bytes.size())) {
+  if (!win32::write_all(handle.get(), bytes)) {
     return run.report_file_fault(kCannotWrite, file.view());
   }
   if (!::CloseHandle(handle.release())) return run.report_file_fault(kCannotWrite, file.view());
   AssignVariable(run.variables, result, u"0");
-}
-
-// Writes the bytes to a new temporary file in the output's folder and puts it in the
-// output's place. False, with nothing changed, when any step fails.
-bool replace_file(std::u16string_view output, std::string_view first, std::string_view second) {
-  if (is_read_only(output)) return false;
-  std::u16string folder(folder_part(output));
-  if (folder.empty()) folder = u".";
-  wchar_t temporary[MAX_PATH + 1];
-  if (!::GetTempFileNameW(wide(folder).c_str(), L"dvj", 0, temporary)) return false;
-  bool written = false;
-  {
-    UniqueFileHandle handle(
-        ::CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    written = static_cast<bool>(handle);
-    for (std::string_view part : {first, second}) {
-      while (written && !part.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(part.size(), 1u << 30));
-        DWORD done = 0;
-        written = ::WriteFile(handle.get(), part.data(), chunk, &done, nullptr) && done == chunk;
-        part.remove_prefix(chunk);
-      }
-    }
-    written = written && ::CloseHandle(handle.release());
-  }
-  if (written && ::MoveFileExW(temporary, wide(output).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
-  }
-  ::DeleteFileW(temporary);
-  return false;
 }
 
 // `first,second,output,result`: the two files one after the other written to output;
@@ -190,7 +158,7 @@ void join_files_command(RunContext& run, std::u16string_view parameters) {
   if (!first_bytes) return run.report_file_fault(kCannotRead, first.view());
   const std::optional<std::string> second_bytes = run.platform.read_file(second.view());
   if (!second_bytes) return run.report_file_fault(kCannotRead, second.view());
-  if (!replace_file(output.view(), *first_bytes, *second_bytes)) {
+  if (is_read_only(output.view()) || !win32::replace_file(output.view(), {*first_bytes, *second_bytes})) {
     return run.report_file_fault(kCannotWrite, output.view());
   }
   AssignVariable(run.variables, result, decimal(static_cast<std::int64_t>(first_bytes->size() + second_bytes->size())));

@@ -20,6 +20,7 @@
 #include "commands/net/peer_bounds.h"
 #include "engine/run_context.h"
 #include "engine/unicode.h"
+#include "platform/win32/file_writes.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "values/number_format.h"
@@ -112,14 +113,7 @@ std::size_t write_download(char* data, std::size_t size, std::size_t count, void
     if (!state.file) return 0;
   }
   const std::size_t total = size * count;
-  std::size_t written = 0;
-  while (written < total) {
-    DWORD done = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(total - written, 1u << 30));
-    if (!::WriteFile(state.file.get(), data + written, chunk, &done, nullptr) || done == 0) return 0;
-    written += done;
-  }
-  return total;
+  return win32::write_all(state.file.get(), std::string_view(data, total)) ? total : 0;
 }
 
 std::size_t read_upload(char* buffer, std::size_t size, std::size_t count, void* target) {

@@ -41,7 +41,7 @@ std::size_t keep_body(char* data, std::size_t size, std::size_t count, void* tar
       outcome.too_large = true;
       return 0;
     }
-    if (!outcome.body_file.write(data, length)) {
+    if (!outcome.body_file.write(std::string_view(data, length))) {
       outcome.file_failed = true;
       return 0;
     }
@@ -159,74 +159,10 @@ void set_bounds(CURL* curl, const HttpExchange& exchange) {
 
 }  // namespace
 
-TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
-    : handle_(std::move(other.handle_)), path_(std::exchange(other.path_, {})), size_(other.size_) {}
-
-TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
-  if (this != &other) {
-    release();
-    handle_ = std::move(other.handle_);
-    path_ = std::exchange(other.path_, {});
-    size_ = other.size_;
-  }
-  return *this;
-}
-
-TemporaryFile::~TemporaryFile() { release(); }
-
-void TemporaryFile::release() {
-  handle_.reset();
-  if (!path_.empty()) ::DeleteFileW(path_.c_str());
-  path_.clear();
-}
-
-bool TemporaryFile::create() {
-  release();
-  wchar_t folder[MAX_PATH + 1];
-  wchar_t name[MAX_PATH + 1];
-  const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
-  if (length == 0 || length > MAX_PATH || ::GetTempFileNameW(folder, L"dvh", 0, name) == 0) return false;
-  path_ = name;
-  handle_.reset(::CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr));
-  size_ = 0;
-  if (!handle_) release();
-  return open();
-}
-
-bool TemporaryFile::write(const char* data, std::size_t size) {
-  while (size > 0) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    if (!::WriteFile(handle_.get(), data, chunk, &written, nullptr) || written == 0) return false;
-    data += written;
-    size -= written;
-    size_ += written;
-  }
-  return true;
-}
-
-void TemporaryFile::clear() {
-  if (!handle_ || size_ == 0) return;
-  LARGE_INTEGER start{};
-  ::SetFilePointerEx(handle_.get(), start, nullptr, FILE_BEGIN);
-  ::SetEndOfFile(handle_.get());
-  size_ = 0;
-}
-
-bool TemporaryFile::move_to(std::u16string_view target) {
-  if (!handle_) return false;
-  handle_.reset();
-  if (!::MoveFileExW(path_.c_str(), win32::wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
-    return false;
-  }
-  path_.clear();
-  return true;
-}
-
 HttpOutcome perform_http_exchange(RunContext& run, const HttpExchange& exchange) {
   HttpOutcome outcome;
   if (!curl_library_ready()) return outcome;
-  if (exchange.to_file && !outcome.body_file.create()) {
+  if (exchange.to_file && !outcome.body_file.create({}, L"dvh")) {
     outcome.file_failed = true;
     return outcome;
   }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "commands/net/http_fields.h"
-#include "platform/win32/unique_handle.h"
+#include "platform/win32/file_writes.h"
 
 namespace dorovev {
 
@@ -48,32 +48,6 @@ inline constexpr std::int32_t kConnectTimeoutSeconds = 30;
 inline constexpr std::int32_t kDefaultReadTimeoutSeconds = 60;
 inline constexpr std::int32_t kDefaultTotalTimeoutSeconds = 600;
 
-// A file in the user's temporary folder that receives a body while it arrives, so that the
-// file the script named is replaced only by a whole answer. It is deleted unless moved.
-class TemporaryFile {
- public:
-  TemporaryFile() = default;
-  TemporaryFile(TemporaryFile&& other) noexcept;
-  TemporaryFile& operator=(TemporaryFile&& other) noexcept;
-  ~TemporaryFile();
-
-  // Creates the file; false when the temporary folder takes none.
-  bool create();
-  bool open() const noexcept { return static_cast<bool>(handle_); }
-  // Appends; false when the disk refused.
-  bool write(const char* data, std::size_t size);
-  // Empties the file (the answer to a redirect is followed by the next one's).
-  void clear();
-  std::uint64_t size() const noexcept { return size_; }
-  // Closes the file and moves it to `target`, replacing what is there; false when that failed.
-  bool move_to(std::u16string_view target);
-
- private:
-  void release();
-  win32::UniqueFileHandle handle_;
-  std::wstring path_;  // not empty while the file exists
-  std::uint64_t size_ = 0;
-};
 struct HttpOutcome {
   enum class Kind {
     kAnswered,        // the server answered; `status_line` and `body` hold what it sent
@@ -87,7 +61,8 @@ struct HttpOutcome {
   std::string status_line;   // "HTTP/1.1 404 Not Found", without the line end
   std::string content_type;
   std::string body;          // the body, unless it went to `body_file`
-  TemporaryFile body_file;   // the body, when the exchange asked for a file
+  win32::TemporaryFile body_file;  // the body, when the exchange asked for a file, in the
+                                   // temporary folder until the answer is whole
   bool too_large = false;    // the answer passed a bound of peer_bounds.h and was cut off
   bool file_failed = false;  // the temporary file could not be made or written
   std::string detail;        // libcurl's description of a failure

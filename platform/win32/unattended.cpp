@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform/win32/code_pages.h"
+#include "platform/win32/file_writes.h"
 #include "platform/win32/unique_handle.h"
 
 namespace dorovev::win32 {
@@ -40,8 +41,7 @@ void log_unattended(std::string_view kind, std::string_view buttons, std::u16str
   // One write per line, so that a reader following the file sees whole lines.
   UniqueFileHandle log(::CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  DWORD written = 0;
-  if (log) ::WriteFile(log.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  if (log) write_all(log.get(), line);
 }
 
 }  // namespace dorovev::win32

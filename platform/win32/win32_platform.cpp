@@ -11,6 +11,7 @@
 
 #include "platform/win32/code_pages.h"
 #include "platform/win32/dialog_keys.h"
+#include "platform/win32/file_writes.h"
 #include "platform/win32/unattended.h"
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
@@ -64,15 +65,7 @@ std::optional<std::string> Win32Platform::read_file(std::u16string_view path) {
 bool Win32Platform::write_file(std::u16string_view path, std::string_view bytes) {
   UniqueFileHandle file(
       ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-    DWORD written = 0;
-    if (!::WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
-    done += written;
-  }
-  return true;
+  return file && write_all(file.get(), bytes);
 }
 
 bool Win32Platform::directory_exists(std::u16string_view path) {
@@ -379,11 +372,7 @@ LocalTime Win32Platform::local_time() {
 bool Win32Platform::append_file(std::u16string_view path, std::string_view bytes) {
   UniqueFileHandle file(::CreateFileW(wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  DWORD written = 0;
-  return bytes.size() <= 0x7FFFFFFF &&
-         ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-         written == bytes.size();
+  return file && write_all(file.get(), bytes);
 }
 
 }  // namespace dorovev::win32

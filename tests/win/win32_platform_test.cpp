@@ -3,12 +3,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/line_analysis.h"
 #include "platform/win32/code_pages.h"
+#include "platform/win32/file_writes.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
 #include "values/clock_format.h"
@@ -95,6 +98,60 @@ TEST(Win32Platform, FilesExistAndReadWhole) {
   EXPECT_EQ(platform.read_file(large), big);
   EXPECT_EQ(platform.read_file(empty), "");
   EXPECT_FALSE(platform.read_file(folder.path() + u"\\missing.txt").has_value());
+}
+
+// The names of the files in a folder, sorted.
+std::vector<std::wstring> files_in(const std::u16string& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW((win32::wide(folder) + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(FileWrites, AFileIsReplacedOnlyByAWholeNewOneAndNoTemporaryFileStays) {
+  Win32Platform platform;
+  TempFolder folder;
+  const std::u16string target = folder.write(L"target.txt", "old");
+  const std::string big(3 * 1024 * 1024 + 5, 'y');
+  ASSERT_TRUE(win32::replace_file(target, {"first|", big, "", "|last"}));
+  EXPECT_EQ(platform.read_file(target), "first|" + big + "|last");
+  EXPECT_EQ(files_in(folder.path()), std::vector<std::wstring>{L"target.txt"});
+  // It takes the attributes of a plain file, not of a temporary one.
+  EXPECT_EQ(::GetFileAttributesW(win32::wide(target).c_str()) & FILE_ATTRIBUTE_TEMPORARY, 0u);
+
+  // A target that cannot be replaced (a folder stands in its place) stays, and so does no
+  // temporary file.
+  const std::u16string blocked = folder.path() + u"\\blocked";
+  ASSERT_TRUE(::CreateDirectoryW(win32::wide(blocked).c_str(), nullptr));
+  EXPECT_FALSE(win32::replace_file(blocked, {"new"}));
+  EXPECT_EQ(files_in(folder.path()), std::vector<std::wstring>{L"target.txt"});
+  ::RemoveDirectoryW(win32::wide(blocked).c_str());
+  EXPECT_FALSE(win32::replace_file(folder.path() + u"\\missing\\file.txt", {"new"}));
+
+  // A temporary file that is never moved is deleted with its owner; one that is moved
+  // away stays only where it went.
+  {
+    win32::TemporaryFile file;
+    ASSERT_TRUE(file.create(folder.path(), L"tst"));
+    ASSERT_TRUE(file.write("abc"));
+    file.clear();
+    ASSERT_TRUE(file.write("de"));
+    EXPECT_EQ(file.size(), 2u);
+    EXPECT_EQ(files_in(folder.path()).size(), 2u);
+  }
+  EXPECT_EQ(files_in(folder.path()), std::vector<std::wstring>{L"target.txt"});
+  win32::TemporaryFile moved;
+  ASSERT_TRUE(moved.create({}, L"tst"));
+  ASSERT_TRUE(moved.write("from the temporary folder"));
+  ASSERT_TRUE(moved.move_to(target));
+  EXPECT_EQ(platform.read_file(target), "from the temporary folder");
+  EXPECT_FALSE(moved.open());
 }
 
 TEST(Win32Platform, IncludesARealUtf16File) {
