@@ -2,6 +2,9 @@
 #include "commands/integration/dll_arguments.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
 
 #include "commands/integration/dll_fields.h"
 #include "engine/run_context.h"
@@ -27,8 +30,7 @@ CallArguments::CallArguments(RunContext& run, const std::vector<std::u16string_v
       kinds_(fields.size()),
       integers_(fields.size()),
       cells_(fields.size()),
-      narrow_buffers_(width == StringWidth::kNarrow ? fields.size() : 0),
-      wide_buffers_(width == StringWidth::kWide ? fields.size() : 0),
+      buffers_(fields.size()),
       pushed_(fields.size()) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const ArgumentField field = read_argument_field(fields[i]);
@@ -43,16 +45,16 @@ CallArguments::CallArguments(RunContext& run, const std::vector<std::u16string_v
     }
     kinds_[i] = Kind::kString;
     const std::size_t characters = buffer_characters(size_setting(run, field.name));
+    // The pages come zeroed, so the text needs no null after it.
     if (width == StringWidth::kNarrow) {
-      std::string& buffer = narrow_buffers_[i];
+      buffers_[i] = win32::GuardedBuffer(characters + 1);
       const std::string bytes = win32::to_ansi(resolved);
-      buffer.assign(characters + 1, '\0');
-      std::copy_n(bytes.begin(), std::min(bytes.size(), characters), buffer.begin());
+      std::memcpy(buffers_[i].data(), bytes.data(), std::min(bytes.size(), characters));
     } else {
-      std::u16string& buffer = wide_buffers_[i];
+      if (characters >= std::numeric_limits<std::size_t>::max() / sizeof(char16_t)) throw std::bad_alloc();
+      buffers_[i] = win32::GuardedBuffer((characters + 1) * sizeof(char16_t));
       const std::u16string_view text = resolved.view();
-      buffer.assign(characters + 1, u'\0');
-      std::copy_n(text.begin(), std::min(text.size(), characters), buffer.begin());
+      std::memcpy(buffers_[i].data(), text.data(), std::min(text.size(), characters) * sizeof(char16_t));
     }
   }
   // The addresses are taken once every cell and buffer is in place.
@@ -65,8 +67,7 @@ CallArguments::CallArguments(RunContext& run, const std::vector<std::u16string_v
         pushed_[i] = reinterpret_cast<std::intptr_t>(&cells_[i]);
         break;
       case Kind::kString:
-        pushed_[i] = width == StringWidth::kNarrow ? reinterpret_cast<std::intptr_t>(narrow_buffers_[i].data())
-                                                   : reinterpret_cast<std::intptr_t>(wide_buffers_[i].data());
+        pushed_[i] = reinterpret_cast<std::intptr_t>(buffers_[i].data());
         break;
     }
   }
@@ -84,13 +85,13 @@ std::u16string CallArguments::value_after_call(std::size_t index) const {
       break;
   }
   // The declared characters only: the extra null at the end is ours, not the function's.
+  const win32::GuardedBuffer& buffer = buffers_[index];
   if (width_ == StringWidth::kNarrow) {
-    const std::string& buffer = narrow_buffers_[index];
-    const std::string_view bytes(buffer.data(), buffer.size() - 1);
+    const std::string_view bytes(reinterpret_cast<const char*>(buffer.data()), buffer.size() - 1);
     return win32::from_ansi(bytes.substr(0, std::min(bytes.find('\0'), bytes.size())));
   }
-  const std::u16string& buffer = wide_buffers_[index];
-  const std::u16string_view text(buffer.data(), buffer.size() - 1);
+  std::u16string_view text(reinterpret_cast<const char16_t*>(buffer.data()), buffer.size() / sizeof(char16_t));
+  text.remove_suffix(1);
   return std::u16string(text.substr(0, text_length_in_buffer(text)));
 }
 

@@ -6,7 +6,9 @@
 // buffer of its `_SIZE` characters plus one more that always holds a null, so a text longer
 // than the buffer is cut to fit and a function that fills the buffer to its declared size
 // still leaves a terminated text. "REF:" on a string changes nothing: the buffer's address
-// is already a reference.
+// is already a reference. Each buffer ends just before a page nothing may touch, so that a
+// function that writes past it faults inside the guarded call, where the call is reported
+// as failed, instead of damaging the runtime's own memory.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "commands/integration/dll_fields.h"
+#include "platform/win32/guarded_buffer.h"
 
 namespace dorovev {
 
@@ -42,8 +45,7 @@ class CallArguments {
   std::vector<Kind> kinds_;
   std::vector<std::int64_t> integers_;  // each integer argument's value before the call
   std::vector<std::intptr_t> cells_;    // one cell per argument position
-  std::vector<std::string> narrow_buffers_;
-  std::vector<std::u16string> wide_buffers_;
+  std::vector<win32::GuardedBuffer> buffers_;  // one per argument, empty for an integer
   std::vector<std::intptr_t> pushed_;
 };
 

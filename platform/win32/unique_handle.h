@@ -125,6 +125,13 @@ struct GlobalLockTraits {
   static void close(const Value& value) noexcept { ::GlobalUnlock(value.memory); }
 };
 
+// Pages of VirtualAlloc, released whole.
+struct VirtualMemoryTraits {
+  using Value = void*;
+  static Value invalid() noexcept { return nullptr; }
+  static void close(Value value) noexcept { ::VirtualFree(value, 0, MEM_RELEASE); }
+};
+
 // What the system allocated for the caller with LocalAlloc (FormatMessage's text,
 // CommandLineToArgvW's list).
 template <typename Pointer>
@@ -245,6 +252,7 @@ using UniqueModule = UniqueResource<ModuleTraits>;
 using UniqueRegistryKey = UniqueResource<RegistryKeyTraits>;
 using UniqueMappedView = UniqueResource<MappedViewTraits>;
 using UniqueGlobalMemory = UniqueResource<GlobalMemoryTraits>;
+using UniqueVirtualMemory = UniqueResource<VirtualMemoryTraits>;
 using UniqueGlobalLock = UniqueResource<GlobalLockTraits>;
 template <typename Pointer = HLOCAL>
 using UniqueLocalMemory = UniqueResource<LocalMemoryTraits<Pointer>>;

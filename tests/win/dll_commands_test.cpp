@@ -335,6 +335,25 @@ TEST_F(DllCommandsTest, ACrashingFunctionIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(value(u"r"), u"Error Calling DLL");
   EXPECT_EQ(reports(), std::vector<std::string>{kCallErrorReport});
 
+  // A function that writes past the end of a buffer faults at its end, however far it
+  // would have gone, and leaves the runtime's memory as it was.
+  set(u"buf_SIZE", u"16");
+  set(u"buf", u"");
+  for (const auto& [call, width] : {std::pair{u"%lib%,FillBytes,r,buf,", u"LIB"_code},
+                                    std::pair{u"%lib%,FillCharsW,r,buf,", u"LIW"_code}}) {
+    const char16_t filler = width == u"LIB"_code ? u'x' : u'w';
+    line(width, call + std::u16string(u"17"));  // the declared size and the null after it
+    EXPECT_EQ(value(u"r"), u"17");
+    EXPECT_EQ(value(u"r_1"), std::u16string(16, filler));
+    for (const char16_t* count : {u"18", u"1000000"}) {
+      line(width, call + std::u16string(count));
+      EXPECT_EQ(value(u"r"), u"Error Calling DLL");
+      EXPECT_EQ(reports(), std::vector<std::string>{kCallErrorReport});
+    }
+    line(u"LIB"_code, u"%lib%,AddNumbers,r,1,2");
+    EXPECT_EQ(value(u"r"), u"3");
+  }
+
   set(u"IGNOREERRORS", u"1");
   line(u"LIB"_code, u"%lib%,Crash,r,5");
   EXPECT_EQ(value(u"r"), u"Error Calling DLL");

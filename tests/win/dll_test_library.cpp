@@ -71,6 +71,17 @@ __declspec(dllexport) int __stdcall TextLengthWithin(const char* text, int limit
   return length;
 }
 
+// Writes `count` characters into the buffer, however long it is.
+__declspec(dllexport) int __stdcall FillBytes(char* buffer, int count) {
+  for (int i = 0; i < count; ++i) buffer[i] = 'x';
+  return count;
+}
+
+__declspec(dllexport) int __stdcall FillCharsW(wchar_t* buffer, int count) {
+  for (int i = 0; i < count; ++i) buffer[i] = L'w';
+  return count;
+}
+
 // Writes through a null pointer.
 __declspec(dllexport) int __stdcall Crash(int value) {
   volatile int* nowhere = nullptr;
