@@ -1,6 +1,7 @@
-// How much a server may send into the runtime's memory. A peer that sends without end, or
-// more than any honest answer holds, is cut off at these bounds instead of filling the memory
-// (the 32-bit program has 2 GB of address space in all); the README lists them.
+// How much a peer (a server, another program) may send into the runtime's memory. A peer
+// that sends without end, or more than any honest answer holds, is cut off at these bounds
+// instead of filling the memory (the 32-bit program has 2 GB of address space in all); the
+// README lists them.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,7 @@
 namespace dorovev {
 
 // Text that becomes a variable's value or is kept whole in memory: an HTTP body read into a
-// variable, an FTP listing, a POP3 listing.
+// variable, an FTP listing, a POP3 listing, a DDE item.
 inline constexpr std::size_t kPeerTextLimitBytes = std::size_t{64} << 20;
 // One e-mail message, held whole while its parts are saved.
 inline constexpr std::size_t kMessageLimitBytes = std::size_t{128} << 20;

@@ -18,14 +18,21 @@ namespace {
 using namespace codes;
 
 constexpr std::u16string_view kServiceInvalid = u"DDE_SERVICE_INVALID";
+// An answer longer than any variable should take from another program.
+constexpr std::u16string_view kItemTooLarge = u"Error. Item too large";
 
 // `DDERequest>service,topic,item,result[,timeout]`. The time-out field is read but has no
 // effect: every transaction has the same bound, and the stop key ends a wait sooner.
 void dde_request_command(RunContext& run, std::u16string_view parameters) {
   const DdeRequestFields fields = read_dde_request_fields(run.variables, parameters);
-  const std::optional<std::string> answer = dde_request(run, fields.service, fields.topic, fields.item);
-  AssignVariable(run.variables, fields.result,
-                 answer ? run.platform.ansi_to_text(*answer) : std::u16string(kServiceInvalid));
+  const std::optional<DdeAnswer> answer = dde_request(run, fields.service, fields.topic, fields.item);
+  if (!answer) {
+    AssignVariable(run.variables, fields.result, kServiceInvalid);
+  } else if (answer->too_large) {
+    AssignVariable(run.variables, fields.result, kItemTooLarge);
+  } else {
+    AssignVariable(run.variables, fields.result, run.platform.ansi_to_text(answer->text));
+  }
 }
 
 // `DDEPoke>service,topic,item,data`.

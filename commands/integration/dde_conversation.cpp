@@ -17,6 +17,7 @@
 #include <new>
 #include <utility>
 
+#include "commands/integration/dde_fields.h"
 #include "engine/poll_wait.h"
 #include "engine/run_context.h"
 #include "platform/win32/unique_handle.h"
@@ -31,7 +32,8 @@ struct PendingTransaction {
   DWORD id = 0;
   bool wants_data = false;  // a request; a poke's answer is only an acknowledgement
   bool complete = false;
-  std::string data;  // the answer to a request, up to its first null
+  DdeAnswer answer;
+  bool out_of_memory = false;  // the answer found no memory for its copy
 };
 
 // Namespace scope: the library's callback, which gets no context pointer, must reach it.
@@ -39,19 +41,23 @@ thread_local PendingTransaction* pending = nullptr;
 
 // The answer's bytes are copied while the handle is still valid: the library frees it when
 // the callback returns.
+// Only the text is copied, never more than the bound: the data itself is the library's.
 void keep_answer(PendingTransaction& transaction, HDDEDATA data) noexcept {
   if (!data) return;
-  const DWORD size = ::DdeGetData(data, nullptr, 0, 0);
-  if (size == 0) return;
-  try {
-    transaction.data.resize(size);
-  } catch (const std::bad_alloc&) {
-    return;
+  DWORD size = 0;
+  const BYTE* bytes = ::DdeAccessData(data, &size);
+  if (!bytes) return;
+  const std::optional<std::string_view> text = dde_answer_text({reinterpret_cast<const char*>(bytes), size});
+  if (!text) {
+    transaction.answer.too_large = true;
+  } else {
+    try {
+      transaction.answer.text.assign(*text);
+    } catch (const std::bad_alloc&) {
+      transaction.out_of_memory = true;
+    }
   }
-  const DWORD copied = ::DdeGetData(data, reinterpret_cast<LPBYTE>(transaction.data.data()), size, 0);
-  transaction.data.resize(copied);
-  const std::size_t end = transaction.data.find('\0');
-  if (end != std::string::npos) transaction.data.resize(end);
+  ::DdeUnaccessData(data);
 }
 
 HDDEDATA CALLBACK client_callback(UINT type, UINT format, HCONV conversation, HSZ, HSZ, HDDEDATA data,
@@ -134,12 +140,14 @@ PendingTransaction transact(RunContext& run, const win32::UniqueDdeInstance& ins
 
 }  // namespace
 
-std::optional<std::string> dde_request(RunContext& run, std::u16string_view service, std::u16string_view topic,
-                                       std::u16string_view item) {
+std::optional<DdeAnswer> dde_request(RunContext& run, std::u16string_view service, std::u16string_view topic,
+                                     std::u16string_view item) {
   const win32::UniqueDdeInstance instance = client_instance();
   const win32::UniqueDdeConversation conversation = connect_conversation(instance, service, topic);
   if (!conversation) return std::nullopt;
-  return transact(run, instance, conversation, item, XTYP_REQUEST, {}).data;
+  PendingTransaction transaction = transact(run, instance, conversation, item, XTYP_REQUEST, {});
+  if (transaction.out_of_memory) throw std::bad_alloc();
+  return std::move(transaction.answer);
 }
 
 void dde_poke(RunContext& run, std::u16string_view service, std::u16string_view topic, std::u16string_view item,

@@ -13,7 +13,9 @@
 // exists: `DDERequest>s,t,i,answer` would write to the variable named by the old answer.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "values/text.h"
 #include "values/variable_table.h"
@@ -38,5 +40,9 @@ struct DdePokeFields {
   Text data;
 };
 DdePokeFields read_dde_poke_fields(const tVarArray& variables, std::u16string_view parameters);
+
+// The text of a request's answer: its bytes up to the first null, or all of them without
+// one. Nothing when that text is longer than kPeerTextLimitBytes: the item is too large.
+std::optional<std::string_view> dde_answer_text(std::string_view bytes) noexcept;
 
 }  // namespace dorovev

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "commands/net/peer_bounds.h"
+#include "engine/peer_bounds.h"
 #include "values/comma_split.h"
 #include "values/expand_text.h"
 #include "values/number_readers.h"

@@ -17,7 +17,7 @@
 #include "commands/net/curl_library.h"
 #include "commands/net/transfer_status.h"
 #include "commands/net/net_text.h"
-#include "commands/net/peer_bounds.h"
+#include "engine/peer_bounds.h"
 #include "engine/run_context.h"
 #include "engine/unicode.h"
 #include "platform/win32/file_writes.h"

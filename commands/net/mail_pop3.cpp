@@ -10,7 +10,7 @@
 
 #include "commands/net/curl_library.h"
 #include "commands/net/mail_reply_lines.h"
-#include "commands/net/peer_bounds.h"
+#include "engine/peer_bounds.h"
 #include "commands/net/transfer_status.h"
 #include "engine/run_context.h"
 #include "values/number_format.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "commands/net/peer_bounds.h"
+#include "engine/peer_bounds.h"
 
 namespace dorovev {
 namespace {

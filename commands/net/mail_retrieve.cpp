@@ -22,7 +22,7 @@
 #include "commands/net/mail_fields.h"
 #include "commands/net/mail_message_parts.h"
 #include "commands/net/mail_pop3.h"
-#include "commands/net/peer_bounds.h"
+#include "engine/peer_bounds.h"
 #include "commands/net/mail_settings.h"
 #include "commands/net/transfer_status.h"
 #include "engine/dispatch.h"

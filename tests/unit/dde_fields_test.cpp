@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/integration/dde_fields.h"
+#include "engine/peer_bounds.h"
 #include "tests/support/fake_platform.h"
 
 namespace dorovev {
@@ -87,6 +88,21 @@ TEST_F(DdeFieldsTest, PokeDataIsAllThatFollowsTheItem) {
     EXPECT_EQ(fields.item.view(), c.item);
     EXPECT_EQ(fields.data.view(), c.data);
   }
+}
+
+TEST(DdeAnswerText, TheTextEndsAtTheFirstNullAndMayNotRunPastTheBound) {
+  EXPECT_EQ(dde_answer_text(std::string_view("abc\0def", 7)), "abc");
+  EXPECT_EQ(dde_answer_text("no null"), "no null");
+  EXPECT_EQ(dde_answer_text(""), "");
+  std::string big(kPeerTextLimitBytes, 'x');
+  EXPECT_EQ(dde_answer_text(big)->size(), kPeerTextLimitBytes);  // the bound itself is taken
+  big += 'x';
+  EXPECT_EQ(dde_answer_text(big), std::nullopt);
+  big.back() = '\0';  // the null just past the bound: the text fits
+  EXPECT_EQ(dde_answer_text(big)->size(), kPeerTextLimitBytes);
+  big.back() = 'x';
+  big += std::string(100, '\0');  // a null further on does not bring a text that long back
+  EXPECT_EQ(dde_answer_text(big), std::nullopt);
 }
 
 }  // namespace

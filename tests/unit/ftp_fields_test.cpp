@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands/net/ftp_fields.h"
-#include "commands/net/peer_bounds.h"
+#include "engine/peer_bounds.h"
 #include "engine/run_context.h"
 #include "engine/timeout_readers.h"
 #include "tests/support/fake_platform.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/net/mail_reply_lines.h"
-#include "commands/net/peer_bounds.h"
+#include "engine/peer_bounds.h"
 
 namespace dorovev {
 namespace {

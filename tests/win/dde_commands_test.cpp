@@ -98,6 +98,14 @@ TEST_F(DdeCommandsTest, AnItemTheServerDoesNotSupplyGivesEmptyText) {
   EXPECT_EQ(request(u""), u"");
 }
 
+// The text ends at the first null of the data, whatever follows it. (The bound on an
+// item's length is the portable reader's, tested with it: Wine carries no item of more
+// than a few MB between processes, so no server here can send one that long.)
+TEST_F(DdeCommandsTest, TheTextEndsAtTheFirstNullOfTheData) {
+  EXPECT_EQ(request(u"early"), u"early");
+  EXPECT_EQ(request(u"plain"), u"Plain text, with a comma");
+}
+
 TEST_F(DdeCommandsTest, AServiceOrTopicThatNoServerAnswersGivesServiceInvalid) {
   const std::u16string absent = unique_service(u"DorovevNobody");
   for (const std::u16string& link :

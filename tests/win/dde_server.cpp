@@ -6,6 +6,7 @@
 //   last      the data of the last poke it accepted (empty before the first)
 //   lastitem  the item name of that poke
 //   never     no answer at all: the request stays blocked until the client gives up
+//   early     "early", a null, and then 512 KiB of bytes that are no part of the text
 //   hang      the server sleeps in its callback for 15 seconds first, so that its
 //             windows stop answering messages meanwhile (a hung server)
 // Any other item is not supplied. It accepts pokes of text to any item; a poke to "quit"
@@ -51,6 +52,13 @@ HDDEDATA answer_request(HSZ item) {
   if (name == L"greeting") return text_data(item, ansi(L"Gr\u00FC\u00DFe aus K\u00F6ln"));
   if (name == L"last") return text_data(item, last_poke);
   if (name == L"lastitem") return text_data(item, ansi(last_poke_item));
+  if (name == L"early") {
+    std::string bytes = "early";
+    bytes.push_back('\0');
+    bytes.append(std::size_t{512} << 10, 'e');
+    return ::DdeCreateDataHandle(instance, reinterpret_cast<LPBYTE>(bytes.data()), static_cast<DWORD>(bytes.size()),
+                                 0, item, CF_TEXT, 0);
+  }
   if (name == L"never") return CBR_BLOCK;
   if (name == L"hang") {
     ::Sleep(15000);
