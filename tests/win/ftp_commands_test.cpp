@@ -78,6 +78,13 @@ class FtpCommandsTest : public wintest::CommandTest {
   std::u16string count() const { return value(u"FTP_NUMFILES"); }
 };
 
+// A timer that requests a stop, as the stop key does.
+ProcessState* stopping = nullptr;
+void CALLBACK request_stop(HWND, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(nullptr, timer);
+  if (stopping) stopping->stop_requested = true;
+}
+
 TEST_F(FtpCommandsTest, GetFileFetchesEveryMatchIntoAFolderByteForByte) {
   ::CreateDirectoryW(remote(L"get").c_str(), nullptr);
   wintest::write_file(remote(L"get\\one.dat"), all_bytes());
@@ -201,11 +208,34 @@ TEST_F(FtpCommandsTest, AListingWithoutEndIsCutOffAtItsBound) {
   line(u"FGD"_code, login(from_wide(list) + u",endless,*.txt,N"));
   EXPECT_EQ(result(), u"Error. Listing too large");
   EXPECT_FALSE(exists(list));
+  // A stop request ends a listing under way, and the command leaves its result.
+  set(u"FTP_RESULT", u"<before>");
+  stopping = &process_;
+  ASSERT_NE(::SetTimer(nullptr, 0, 300, request_stop), 0u);
+  line(u"FGD"_code, login(from_wide(list) + u",endless,,d"));
+  stopping = nullptr;
+  EXPECT_TRUE(process_.stop_requested);
+  EXPECT_EQ(result(), u"<before>");
+  process_.stop_requested = false;
+
   ::CreateDirectoryW(remote(L"after").c_str(), nullptr);
   wintest::write_file(remote(L"after\\one.txt"), "1");
   line(u"FGD"_code, login(from_wide(list) + u",after,*.txt,N"));
   EXPECT_EQ(result(), u"Success");
   EXPECT_EQ(wintest::read_file(list), "one.txt\r\n");
+}
+
+// A server that answers after the time-out: the command ends at the time-out, without the
+// answer (which would have been a listing).
+TEST_F(FtpCommandsTest, AReplyLaterThanTheTimeoutIsNotWaitedFor) {
+  ::CreateDirectoryW(remote(L"late").c_str(), nullptr);
+  wintest::write_file(remote(L"late\\one.txt"), "1");
+  const std::wstring list = local_folder(L"dorovev-ftp-late") + L"list.txt";
+  set(u"FTP_TIMEOUT", u"2");
+  line(u"FGD"_code, login(from_wide(list) + u",late,*.txt,N"));
+  EXPECT_NE(result(), u"Success");
+  EXPECT_NE(result(), u"<before>");
+  EXPECT_FALSE(exists(list));
 }
 
 TEST_F(FtpCommandsTest, FileAndFolderCommands) {
@@ -373,11 +403,6 @@ TEST_F(FtpCommandsTest, TheStatusWindowIsShownInTheCornerAndClosedAfter) {
 }
 
 // The stop request comes from a timer, which only fires when the command lets messages run.
-ProcessState* stopping = nullptr;
-void CALLBACK request_stop(HWND, UINT, UINT_PTR timer, DWORD) {
-  ::KillTimer(nullptr, timer);
-  if (stopping) stopping->stop_requested = true;
-}
 
 TEST_F(FtpCommandsTest, TheStopRequestEndsATransferAndTheCommand) {
   // A minute's worth at the slow server's pace.

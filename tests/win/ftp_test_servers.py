@@ -12,7 +12,8 @@ on, and the work folder, which holds the home folder "home", the certificate "ce
 left out). Everything is stopped afterwards; the test itself is bounded.
 
 A listing of a folder named "endless" (its own or LIST's argument) never ends: a line for one
-more file after each, until the client goes away.
+more file after each, until the client goes away. A listing of a folder named "late" starts
+only after 8 seconds.
 """
 import logging
 import os
@@ -40,7 +41,14 @@ def logging_handler(base, log_path):
             return base.pre_process_command(self, line, cmd, arg)
 
         def ftp_LIST(self, path):
-            if os.path.basename(path.rstrip("/")) != "endless":
+            name = os.path.basename(path.rstrip("/"))
+            if name == "late":
+                def answer():
+                    if self.connected:
+                        base.ftp_LIST(self, path)
+                self.ioloop.call_later(8, answer)
+                return path
+            if name != "endless":
                 return base.ftp_LIST(self, path)
 
             def lines():

@@ -363,6 +363,27 @@ TEST_F(MailCommandsTest, AServerThatSendsWithoutEndIsCutOffAtItsBound) {
   EXPECT_FALSE(exists(folder + L"\\MSG2.TXT"));
 }
 
+ProcessState* stopping = nullptr;
+void CALLBACK request_stop(HWND, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(nullptr, timer);
+  if (stopping) stopping->stop_requested = true;
+}
+
+// A message that drips without end never fills a bound, and its server is never silent for
+// long: the stop request ends the retrieval, which saves nothing of it.
+TEST_F(MailCommandsTest, TheStopRequestEndsARetrievalThatDrips) {
+  mailbox(L"drip-message", {kFirst, kSecond});
+  const std::wstring folder = fresh_folder(L"out_drip");
+  stopping = &process_;
+  ASSERT_NE(::SetTimer(nullptr, 0, 500, request_stop), 0u);
+  retrieve(L"drip-message", folder);
+  stopping = nullptr;
+  EXPECT_TRUE(process_.stop_requested);
+  EXPECT_EQ(value(u"POP3_MSGFILES"), u"");
+  EXPECT_FALSE(exists(folder + L"\\MSG1.TXT"));
+  EXPECT_FALSE(exists(folder + L"\\MSG2.TXT"));
+}
+
 TEST_F(MailCommandsTest, AMissingFolderOrARefusedLoginRetrievesNothing) {
   mailbox(L"ned", {kFirst});
   retrieve(L"ned", shared + L"\\no such folder");

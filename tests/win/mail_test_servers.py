@@ -26,8 +26,8 @@ showed a certificate, <name> being its common name.
 
 Hostile mailboxes, by user name: "endless-list" answers LIST with numbered lines without
 end; "endless-message" sends its first message without end (the listing shows its file's
-size); "endless-line" answers LIST with one line without end. Each goes on until the client
-goes away.
+size); "endless-line" answers LIST with one line without end; "drip-message" sends its first
+message a line every 0.2 s without end. Each goes on until the client goes away.
 """
 import os
 import shutil
@@ -36,6 +36,7 @@ import ssl
 import sys
 import tempfile
 import threading
+import time
 
 from server_support import free_port, make_certificate, need_system_module, run_test
 
@@ -188,6 +189,11 @@ class Pop3Handler(socketserver.StreamRequestHandler):
                 self.reply("+OK message follows")
                 while True:
                     self.wfile.write(b"Filler: without end\r\n" * 4096)
+            elif command == "RETR" and arguments == ["1"] and user == "drip-message" and files:
+                self.reply("+OK message follows")
+                while True:
+                    time.sleep(0.2)
+                    self.wfile.write(b"Drip: one line at a time\r\n")
             elif command == "LIST" and not arguments:
                 self.reply("+OK %d messages:" % len(files))
                 listing = [b"%d %d" % (i + 1, self.size(box, f)) for i, f in enumerate(files) if i not in deleted]
