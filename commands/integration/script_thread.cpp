@@ -2,6 +2,7 @@
 #include "commands/integration/script_thread.h"
 
 #include <atomic>
+#include <exception>
 #include <utility>
 
 #include "engine/poll_wait.h"
@@ -33,6 +34,7 @@ struct ScriptThread::Shared {
   // Reset by hand before each call: the wait looks at it more than once.
   win32::UniqueHandle job_done{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
   std::function<void()> job;  // set before job_ready is signalled, taken by the thread
+  std::exception_ptr failure;  // what the last job threw, rethrown on the caller's thread
   std::atomic<bool> quit = false;
 };
 
@@ -70,7 +72,12 @@ DWORD WINAPI ScriptThread::main(void* share) {
     }
     if (shared->quit) break;
     std::function<void()> job = std::move(shared->job);
-    if (job) job();
+    try {
+      if (job) job();
+    } catch (...) {
+      // Out of memory, mostly: the macro's thread reports it for the line.
+      shared->failure = std::current_exception();
+    }
     job = nullptr;  // what the job holds is let go on this thread, where it was made
     ::SetEvent(shared->job_done.get());
   }
@@ -91,7 +98,10 @@ ScriptThread::Outcome ScriptThread::call(RunContext& run, std::function<void()> 
   options.wake = &wake;
   options.stop_ends_wait = stop_ends_call;
   const PollEnd end = poll_until(run, options, [done] { return ::WaitForSingleObject(done, 0) == WAIT_OBJECT_0; });
-  if (end == PollEnd::kHeld || !abandon()) return Outcome::kFinished;
+  if (end == PollEnd::kHeld || !abandon()) {
+    rethrow_failure();
+    return Outcome::kFinished;
+  }
   return end == PollEnd::kStopped ? Outcome::kStopped : Outcome::kTimedOut;
 }
 
@@ -101,6 +111,11 @@ void ScriptThread::call_to_end(std::function<void()> job) {
   ::ResetEvent(shared_->job_done.get());
   ::SetEvent(shared_->job_ready.get());
   ::WaitForSingleObject(shared_->job_done.get(), INFINITE);
+  shared_->failure = nullptr;  // at the end of a run there is no line left to report it for
+}
+
+void ScriptThread::rethrow_failure() {
+  if (std::exception_ptr failure = std::exchange(shared_->failure, nullptr)) std::rethrow_exception(failure);
 }
 
 // The thread is ended only while it runs in the engine's own code, where it holds no lock

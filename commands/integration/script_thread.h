@@ -52,6 +52,8 @@ class ScriptThread {
   // its owner has gone still finds it.
   struct Shared;
   static DWORD WINAPI main(void* shared);
+  // Throws on this thread what the call threw on its own.
+  void rethrow_failure();
   // Gives the running call up; false when it turned out to have finished after all.
   bool abandon();
 
