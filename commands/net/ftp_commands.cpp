@@ -157,7 +157,11 @@ void get_dir_list_command(RunContext& run, std::u16string_view parameters) {
   std::string listing;
   Outcome outcome = Outcome::kDone;
   if (fields[7].view() == u"D" || fields[7].view() == u"d") {
-    // The server reads the file spec itself.
+    // The server reads the file spec itself: it goes on the LIST line as it stands.
+    if (has_line_break(fields[6].view())) {
+      set_result(run, kLineBreak);
+      return;
+    }
     outcome = session.list_lines(utf8(fields[5].view()), utf8(fields[6].view()), listing);
   } else {
     const auto [folder, pattern] = remote_spec(fields[5], fields[6]);

@@ -274,6 +274,14 @@ TEST_F(FtpCommandsTest, FileAndFolderCommands) {
   line(u"FDF"_code, login(u"new, name.txt\r\nDELE x"));
   EXPECT_EQ(result().rfind(u"-", 0), 0u);
   EXPECT_TRUE(exists(remote(L"new, name.txt")));
+  // The same for the file spec that a listing in the server's own lines sends as it stands.
+  wintest::write_file(remote(L"victim.txt"), "v");
+  const std::wstring list = local_folder(L"dorovev-ftp-break") + L"list.txt";
+  set(u"FTP_RESULT", u"<before>");
+  line(u"FGD"_code, login(from_wide(list) + u",,x\r\nDELE victim.txt,D"));
+  EXPECT_EQ(result().rfind(u"-", 0), 0u) << wintest::narrow(wide(result()));
+  EXPECT_TRUE(exists(remote(L"victim.txt")));
+  EXPECT_FALSE(exists(list));
 }
 
 TEST_F(FtpCommandsTest, LoginAndConnectionFailuresGiveTheLastReply) {
