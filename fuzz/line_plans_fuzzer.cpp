@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/line_list.h"
+#include "fuzz/expansion_floor.h"
 #include "tests/support/plan_comparison.h"
 
 using namespace dorovev;
@@ -26,6 +27,11 @@ constexpr const char16_t* kLabels[] = {u"L1", u"L2", u"%a%", u"L1 "};
 constexpr const char16_t* kSubroutines[] = {u"S1", u"S2", u"%b%"};
 constexpr const char16_t* kOperators[] = {u"=", u"<", u">", u"<>"};
 constexpr const char16_t* kSwitches[] = {u"0", u"1"};
+
+// A script that grows a value on every pass is stopped once a value is this long: each
+// line may make a value several times longer (a repeated expansion may produce four times
+// its first), and memory runs out within a few dozen lines.
+constexpr std::size_t kLongestValue = std::size_t{4} << 10;
 
 template <std::size_t N>
 const char16_t* pick(const char16_t* const (&choices)[N], std::uint8_t byte) {
@@ -57,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.push_back(Text(line));
   }
   if (lines.empty()) return 0;
-  const testing::RunOutcome with_plans = testing::run_for_comparison(lines, true, 400);
-  const testing::RunOutcome without = testing::run_for_comparison(lines, false, 400);
+  const testing::ValueBounds bounds{fuzzing::kRepeatedExpansionFloor, kLongestValue};
+  const testing::RunOutcome with_plans = testing::run_for_comparison(lines, true, 400, {}, bounds);
+  const testing::RunOutcome without = testing::run_for_comparison(lines, false, 400, {}, bounds);
   if (!(with_plans == without)) __builtin_trap();
   return 0;
 }
