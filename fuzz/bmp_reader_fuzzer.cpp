@@ -14,8 +14,9 @@ using namespace dorovev::screen;
 namespace {
 
 // Lower than the runtime's limit, so that a header promising a huge run-length picture
-// costs the fuzzer milliseconds rather than seconds.
-constexpr std::int64_t fuzz_pixel_limit = std::int64_t{1} << 18;
+// costs the fuzzer little: every picture read is checked pixel by pixel and written and
+// read again. 32768 pixels is still as many as a 1-bit picture of a 4096-byte input holds.
+constexpr std::int64_t fuzz_pixel_limit = std::int64_t{1} << 15;
 
 bool known_error(const std::string& error) {
   return error == "Bitmap image is not valid" || error == "Bitmap image is truncated" ||

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/line_list.h"
+#include "fuzz/expansion_floor.h"
 #include "tests/support/fake_platform.h"
 #include "values/expand_text.h"
 
@@ -36,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   EchoEvaluator evaluator;
   tVarArray table(&platform, &evaluator);
   table.create_fixed_slots();
+  // One input in eight lets a growing cycle run long; the rest stop it early, and cheaply.
+  const bool long_cycles = (flags & 0x1C) == 0x1C;
+  table.set_repeated_expansion_floor(long_cycles ? fuzzing::kLongRepeatedExpansionFloor
+                                                 : fuzzing::kRepeatedExpansionFloor);
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     const std::u16string_view line = lines[i].view();
     const std::size_t equals = line.find(u'=');

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "commands/net/http_fields.h"
+#include "fuzz/expansion_floor.h"
 #include "tests/support/fake_platform.h"
 
 using namespace dorovev;
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::FakePlatform platform;
   tVarArray table(&platform, nullptr);
   table.create_fixed_slots();
+  table.set_repeated_expansion_floor(fuzzing::kRepeatedExpansionFloor);
   AssignVariable(table, u"k", u"a,b");
   AssignVariable(table, u"v", u"%k%,%v%");
   const HttpRequestFields fields = read_http_request_fields(table, text);

@@ -32,17 +32,16 @@ class Input {
 
 // Few distinct colours, close to each other, so that chance matches within a tolerance
 // are common and tolerances near a channel difference are tried.
-std::uint32_t colour(Input& in, std::uint32_t palette_size) {
-  const std::uint32_t index = in.byte() % palette_size;
-  return (index * 0x030507 + (index & 1) * 0x0A0000) & 0xFFFFFF;
-}
+std::uint32_t palette_colour(std::uint32_t index) { return (index * 0x030507 + (index & 1) * 0x0A0000) & 0xFFFFFF; }
+
+std::uint32_t colour(Input& in, std::uint32_t palette_size) { return palette_colour(in.byte() % palette_size); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Input in(data, size);
   const std::int32_t width = 1 + static_cast<std::int32_t>(in.byte() % 96);
-  const std::int32_t height = 1 + static_cast<std::int32_t>(in.byte() % 40);
+  const std::int32_t height = 1 + static_cast<std::int32_t>(in.byte() % 24);
   const std::int32_t needle_width = 1 + static_cast<std::int32_t>(in.byte() % 12);
   const std::int32_t needle_height = 1 + static_cast<std::int32_t>(in.byte() % 12);
   const std::uint32_t palette_size = 1 + in.byte() % 6;
@@ -65,6 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     needle = dorovev::screen::reference::flat_image(needle_width, needle_height, 0);
     for (std::uint32_t& pixel : needle.pixels) pixel = colour(in, palette_size);
+  }
+
+  // The references match colours by their own reading of the rule; colour_match must agree
+  // on every pair of colours the images hold.
+  for (std::uint32_t a = 0; a < palette_size; ++a) {
+    for (std::uint32_t b = 0; b < palette_size; ++b) {
+      if (colour_match(palette_colour(a), palette_colour(b), request.tolerance) !=
+          dorovev::screen::reference::colours_match(palette_colour(a), palette_colour(b), request.tolerance)) {
+        __builtin_trap();
+      }
+    }
   }
 
   const std::vector<Match> found = find_image(needle, haystack, request);

@@ -1,5 +1,6 @@
 // Fuzzes the script reader and line analysis: decoding, splitting, codes, parameter
 // text, comment skips, includes and data blocks, walking the script as the main loop would.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -25,11 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A bounded walk: a script that includes itself forever is the script's own loop. Such a
   // script grows by half the input at every step, and every include copies the list and
-  // every backward comment skip may scan it, so the walk also ends once the list is long:
-  // beyond that it would only repeat itself, ever more slowly.
-  constexpr std::size_t kWalkedLines = 4096;
+  // every backward comment skip may scan it, so the walk also ends once includes have made
+  // the list long: beyond that it would only repeat itself, ever more slowly. The input's
+  // own lines are always walked.
+  const std::size_t walked_lines = std::max<std::size_t>(1024, lines.size());
   LineCursor cursor{lines, 0};
-  for (int steps = 0; steps < 500 && cursor.next < lines.size() && lines.size() <= kWalkedLines; ++steps) {
+  for (int steps = 0; steps < 500 && cursor.next < lines.size() && lines.size() <= walked_lines; ++steps) {
     const Text current = lines[cursor.next++];
     const AnalysedLine line = analyse_line(current, cursor, variables, platform, nullptr);
     (void)line.code.text();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands/net/mail_fields.h"
+#include "fuzz/expansion_floor.h"
 #include "tests/support/fake_platform.h"
 
 using namespace dorovev;
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::FakePlatform platform;
   tVarArray table(&platform, nullptr);
   table.create_fixed_slots();
+  table.set_repeated_expansion_floor(fuzzing::kRepeatedExpansionFloor);
   AssignVariable(table, u"k", u"a,b");
   AssignVariable(table, u"v", u"%k%,%v%");
   const SendMailFields send = read_send_mail_fields(table, text);

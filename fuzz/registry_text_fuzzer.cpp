@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/expansion_floor.h"
 #include "tests/support/fake_platform.h"
 #include "values/number_readers.h"
 #include "values/registry_text.h"
@@ -66,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::FakePlatform platform;
   tVarArray table(&platform, nullptr);
   table.create_fixed_slots();
+  table.set_repeated_expansion_floor(fuzzing::kRepeatedExpansionFloor);
   AssignVariable(table, u"k", u"a,b");
   AssignVariable(table, u"v", u"%k%,%v%");
   const IniParameters ini = read_ini_parameters(table, text);

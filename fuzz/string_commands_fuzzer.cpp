@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/line_list.h"
+#include "fuzz/expansion_floor.h"
 #include "tests/support/fake_command_services.h"
 #include "tests/support/fake_platform.h"
 #include "values/ascii.h"
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   tVarArray table(&platform, nullptr);
   table.create_fixed_slots();
+  table.set_repeated_expansion_floor(fuzzing::kRepeatedExpansionFloor);
   for (std::size_t i = 0; i + 1 < lines.size() && i < 16; ++i) {
     const std::u16string_view line = lines[i].view();
     const std::size_t equals = line.find(u'=');

@@ -234,7 +234,7 @@ Text expand(const tVarArray& table, Input input, bool repeat, Flags flags, Budge
   // Repetitions may produce a few times what the first expansion gave, so that large
   // texts still expand again while a runaway cycle stops early.
   if (!repetition) {
-    budget.allowance = std::max(budget.allowance, std::max(kMinRepeatedExpansion, 4 * out->size()));
+    budget.allowance = std::max(budget.allowance, std::max(table.repeated_expansion_floor(), 4 * out->size()));
   }
   return expand(table, Input(*out), true, Flags{flags.implicit, false}, budget, true);
 }

@@ -112,9 +112,9 @@ std::optional<bool> evaluate_braced_truth(const tVarArray& table, std::u16string
 
 // Bounds of repeated expansion: variables that refer to each other in a growing cycle
 // stop expanding at this depth, or when the repetitions of one call have produced four
-// times the first expansion's length (at least this many code units), and yield the
-// text reached. The depth also bounds nested braces.
+// times the first expansion's length (at least the table's repeated_expansion_floor,
+// kMinRepeatedExpansion code units), and yield the text reached. The depth also bounds
+// nested braces.
 inline constexpr int kMaxExpansionDepth = 32;
-inline constexpr std::size_t kMinRepeatedExpansion = std::size_t{256} << 10;
 
 }  // namespace dorovev

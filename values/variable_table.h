@@ -1,6 +1,7 @@
 // The variable table of one run: entries in creation order and a sorted name index.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -81,6 +82,10 @@ struct CommandLineVariable {
   Text value;
 };
 
+// Repeated expansion (ExpandText) stops a growing cycle once its repetitions have produced
+// four times the first expansion's length, and at least this many code units.
+inline constexpr std::size_t kMinRepeatedExpansion = std::size_t{256} << 10;
+
 // The variable table of one run. Entries are never removed or moved, so an entry's
 // position is its permanent index. Everything that writes a variable goes through
 // AssignVariable; the main loop alone also writes the line number of entry 0.
@@ -127,6 +132,12 @@ class tVarArray {
     return find_entry_in_slots(name);
   }
   bool some_name_holds_percent() const noexcept { return names_hold_percent_; }
+
+  // The least that the repetitions of one expansion may produce, kMinRepeatedExpansion
+  // unless lowered: the fuzzers lower it so that every cyclic input does not run to the
+  // runtime's bound. Scripts always run with the default.
+  std::size_t repeated_expansion_floor() const noexcept { return repeated_expansion_floor_; }
+  void set_repeated_expansion_floor(std::size_t floor) noexcept { repeated_expansion_floor_ = floor; }
 
   // A number that changes whenever the answer to "which variable does this name reach,
   // and does substitution read this text as a name" may change: when a variable is
@@ -226,6 +237,7 @@ class tVarArray {
   std::uint64_t name_shapes_[16] = {};
   // Whether any name holds `%`: until one does, no text that holds it needs looking up.
   bool names_hold_percent_ = false;
+  std::size_t repeated_expansion_floor_ = kMinRepeatedExpansion;
   // The text of every line number set so far, made once per line.
   std::vector<Text> line_number_texts_;
 };

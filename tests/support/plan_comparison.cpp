@@ -39,7 +39,7 @@ std::string narrow(std::u16string_view text) {
 }  // namespace
 
 RunOutcome run_for_comparison(const LineList& lines, bool use_plans, std::size_t line_budget,
-                              const std::map<std::u16string, std::string>& files) {
+                              const std::map<std::u16string, std::string>& files, const ValueBounds& values) {
   ComparisonPlatform platform;
   platform.files = files;
   platform.directories.insert(u"C:\\work");
@@ -54,10 +54,18 @@ RunOutcome run_for_comparison(const LineList& lines, bool use_plans, std::size_t
   RunContext run(platform, process);
   run.use_line_plans = use_plans;
   run.variables.create_fixed_slots();
+  run.variables.set_repeated_expansion_floor(values.repeated_expansion_floor);
   run.lines = lines;
   std::size_t lines_run = 0;
+  const auto holds_long_value = [&] {
+    if (values.longest_value == static_cast<std::size_t>(-1)) return false;
+    for (std::int32_t i = kIgnoreSpacesSlot + 1; i < run.variables.count(); ++i) {
+      if (run.variables.entry(i).Value.size() > values.longest_value) return true;
+    }
+    return false;
+  };
   platform.on_line = [&] {
-    if (++lines_run >= line_budget) run.stop_macro();
+    if (++lines_run >= line_budget || holds_long_value()) run.stop_macro();
   };
   run_main_loop(run, table, extensions);
 

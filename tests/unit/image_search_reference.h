@@ -15,6 +15,19 @@ inline std::uint32_t pixel_at(const Image& image, std::int32_t x, std::int32_t y
   return image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)];
 }
 
+// Whether two colours match, read from the rule as it is stated rather than taken from
+// the search's colour_match: the tolerance clamped to 0..255; 0 asks for equal colours,
+// any other t for b - t < a < b + t in each channel. Only the three colour bytes count.
+inline bool colours_match(std::uint32_t a, std::uint32_t b, int tolerance) {
+  const int t = tolerance < 0 ? 0 : tolerance > 255 ? 255 : tolerance;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int channel_a = static_cast<int>((a >> shift) & 0xFF);
+    const int channel_b = static_cast<int>((b >> shift) & 0xFF);
+    if (t == 0 ? channel_a != channel_b : !(channel_b - t < channel_a && channel_a < channel_b + t)) return false;
+  }
+  return true;
+}
+
 // Every position in column order; the top-left pixel first, then the sample sequence in
 // its own order, the first mismatch rejecting the position.
 inline std::vector<Match> find_image(const Image& needle, const Image& haystack, const SearchRequest& request) {
@@ -25,10 +38,10 @@ inline std::vector<Match> find_image(const Image& needle, const Image& haystack,
   const std::vector<Match> samples = sample_sequence(needle.width, needle.height, request.samples, request.seed);
   for (std::int32_t x = 0; x <= haystack.width - needle.width; ++x) {
     for (std::int32_t y = 0; y <= haystack.height - needle.height; ++y) {
-      if (!colour_match(pixel_at(needle, 0, 0), pixel_at(haystack, x, y), request.tolerance)) continue;
+      if (!colours_match(pixel_at(needle, 0, 0), pixel_at(haystack, x, y), request.tolerance)) continue;
       bool all = true;
       for (const Match& s : samples) {
-        if (!colour_match(pixel_at(needle, s.x, s.y), pixel_at(haystack, x + s.x, y + s.y), request.tolerance)) {
+        if (!colours_match(pixel_at(needle, s.x, s.y), pixel_at(haystack, x + s.x, y + s.y), request.tolerance)) {
           all = false;
           break;
         }
@@ -52,7 +65,7 @@ inline std::vector<Match> find_image_exhaustively(const Image& needle, const Ima
       bool all = true;
       for (std::int32_t ny = 0; ny < needle.height && all; ++ny) {
         for (std::int32_t nx = 0; nx < needle.width && all; ++nx) {
-          all = colour_match(pixel_at(needle, nx, ny), pixel_at(haystack, x + nx, y + ny), tolerance);
+          all = colours_match(pixel_at(needle, nx, ny), pixel_at(haystack, x + nx, y + ny), tolerance);
         }
       }
       if (all) found.push_back(Match{x, y});
