@@ -1,8 +1,11 @@
 // Fuzzes how the DDE commands cut and resolve their parameters, with variables whose values
-// bring commas and further references into the text.
+// bring commas and further references into the text, and how an answer's text is taken
+// from the bytes a server sends.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "commands/integration/dde_fields.h"
 #include "fuzz/expansion_floor.h"
@@ -25,6 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Both commands cut the first three fields the same way.
   if (poke.service.view() != request.service.view() || poke.topic.view() != request.topic.view() ||
       poke.item.view() != request.item.view()) {
+    __builtin_trap();
+  }
+  // The input as a server's answer: its text is what stands before the first null.
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::optional<std::string_view> answer = dde_answer_text(bytes);
+  if (!answer || answer->data() != bytes.data() || answer->find('\0') != std::string_view::npos ||
+      (answer->size() < bytes.size() && bytes[answer->size()] != '\0')) {
     __builtin_trap();
   }
   return 0;
