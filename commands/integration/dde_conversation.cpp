@@ -39,9 +39,8 @@ struct PendingTransaction {
 // Namespace scope: the library's callback, which gets no context pointer, must reach it.
 thread_local PendingTransaction* pending = nullptr;
 
-// The answer's bytes are copied while the handle is still valid: the library frees it when
-// the callback returns.
-// Only the text is copied, never more than the bound: the data itself is the library's.
+// The answer's text (never more than the bound) is copied while the handle is still valid:
+// the library frees it when the callback returns.
 void keep_answer(PendingTransaction& transaction, HDDEDATA data) noexcept {
   if (!data) return;
   DWORD size = 0;

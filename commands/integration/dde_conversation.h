@@ -24,7 +24,7 @@ struct DdeAnswer {
 // text when the server does not supply the item (or does not answer in time, or the run is
 // stopped meanwhile). Throws std::bad_alloc when the answer found no memory.
 std::optional<DdeAnswer> dde_request(RunContext& run, std::u16string_view service, std::u16string_view topic,
-                                       std::u16string_view item);
+                                     std::u16string_view item);
 
 // Gives `data` (CF_TEXT, a terminating null added) to `item`. Whether the server took it is
 // not told: a missing server or a refused poke leave things as they were.

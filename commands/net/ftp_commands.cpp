@@ -153,15 +153,16 @@ void put_file_command(RunContext& run, std::u16string_view parameters) {
 // FTPGetDirList>host,user,password,port,list file,remote folder,file spec,format
 void get_dir_list_command(RunContext& run, std::u16string_view parameters) {
   const std::vector<Text> fields = read_ftp_fields(run.variables, parameters, 8);
+  const bool server_lines = fields[7].view() == u"D" || fields[7].view() == u"d";
+  // In the server's own lines the pattern goes on the LIST line as it stands.
+  if (server_lines && has_line_break(fields[6].view())) {
+    set_result(run, kLineBreak);
+    return;
+  }
   FtpSession session(run, connection_of(run, fields, false));
   std::string listing;
   Outcome outcome = Outcome::kDone;
-  if (fields[7].view() == u"D" || fields[7].view() == u"d") {
-    // The server reads the file spec itself: it goes on the LIST line as it stands.
-    if (has_line_break(fields[6].view())) {
-      set_result(run, kLineBreak);
-      return;
-    }
+  if (server_lines) {
     outcome = session.list_lines(utf8(fields[5].view()), utf8(fields[6].view()), listing);
   } else {
     const auto [folder, pattern] = remote_spec(fields[5], fields[6]);
